@@ -1,0 +1,43 @@
+// The test program is built like the product: it must really be the preset's architecture when
+// it runs (on these machines i686 code runs only through qemu), and it declares no DEP or ASLR
+// opt-in.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace {
+
+const IMAGE_NT_HEADERS* RunningImageHeaders() {
+  const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  return reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+}
+
+TEST(RunningImage, IsThePresetsArchitecture) {
+  const IMAGE_NT_HEADERS* nt = RunningImageHeaders();
+  ASSERT_EQ(nt->Signature, IMAGE_NT_SIGNATURE);
+  EXPECT_EQ(nt->FileHeader.Machine, EXPECTED_MACHINE);
+  EXPECT_EQ(sizeof(void*), EXPECTED_MACHINE == IMAGE_FILE_MACHINE_I386 ? 4u : 8u);
+  EXPECT_EQ(nt->OptionalHeader.Magic, EXPECTED_MACHINE == IMAGE_FILE_MACHINE_I386
+                                          ? IMAGE_NT_OPTIONAL_HDR32_MAGIC
+                                          : IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+}
+
+TEST(RunningImage, RunsAsThirtyTwoBitOnlyUnderWow64) {
+  BOOL wow64 = FALSE;
+  ASSERT_TRUE(IsWow64Process(GetCurrentProcess(), &wow64));
+  // The prefix is a 64-bit one, so the i686 build must be a WOW64 process there.
+  EXPECT_EQ(wow64 != FALSE, EXPECTED_MACHINE == IMAGE_FILE_MACHINE_I386);
+}
+
+TEST(RunningImage, DeclaresNoDepOrAslrOptIn) {
+  EXPECT_EQ(RunningImageHeaders()->OptionalHeader.DllCharacteristics, 0);
+}
+
+TEST(RunningImage, ImageBaseIsTheModuleHandle) {
+  EXPECT_EQ(reinterpret_cast<HMODULE>(&__ImageBase), GetModuleHandleW(nullptr));
+}
+
+}  // namespace

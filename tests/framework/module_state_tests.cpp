@@ -1,0 +1,83 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/ModuleState.h"
+
+namespace {
+
+HINSTANCE FakeInstance(uintptr_t n) { return reinterpret_cast<HINSTANCE>(n << 16); }
+
+TEST(ModuleState, RecordsAreLiveWithTheImageHandlesBeforeMain) {
+  EXPECT_TRUE(ModuleState::image.live);
+  EXPECT_TRUE(ModuleState::window.live);
+  EXPECT_TRUE(ModuleState::image.resourceLock.IsReady());
+  EXPECT_TRUE(ModuleState::window.windowLock.IsReady());
+  EXPECT_EQ(ModuleState::image.instanceHandle, GetModuleHandleW(nullptr));
+  EXPECT_EQ(ModuleState::image.resourceInstance, GetModuleHandleW(nullptr));
+  EXPECT_EQ(ModuleState::window.creationList, nullptr);
+}
+
+// The image is last in the walk; anything outside 0..count ends it.
+TEST(ModuleState, ResourceInstanceWalk) {
+  const HINSTANCE image = GetModuleHandleW(nullptr);
+  EXPECT_EQ(ResourceInstanceAt(0), image);
+  EXPECT_EQ(ResourceInstanceAt(1), nullptr);
+  EXPECT_EQ(ResourceInstanceAt(-1), nullptr);
+
+  ASSERT_TRUE(AddResourceInstance(FakeInstance(1)));
+  ASSERT_TRUE(AddResourceInstance(FakeInstance(2)));
+  EXPECT_EQ(ResourceInstanceAt(0), FakeInstance(1));
+  EXPECT_EQ(ResourceInstanceAt(1), FakeInstance(2));
+  EXPECT_EQ(ResourceInstanceAt(2), image);
+  EXPECT_EQ(ResourceInstanceAt(3), nullptr);
+
+  EXPECT_TRUE(RemoveResourceInstance(FakeInstance(1)));
+  EXPECT_FALSE(RemoveResourceInstance(FakeInstance(1)));
+  EXPECT_EQ(ResourceInstanceAt(0), FakeInstance(2));
+  EXPECT_TRUE(RemoveResourceInstance(FakeInstance(2)));
+  EXPECT_EQ(ResourceInstanceAt(0), image);
+  EXPECT_EQ(ResourceInstanceAt(1), nullptr);
+}
+
+// Runs last in this program: termination is final for the application record.
+TEST(ModuleState, ZzInitAndTermLifecycle) {
+  ASSERT_EQ(InitModuleState(nullptr, nullptr, nullptr), S_OK);
+  ThreadRegistry* registry = ModuleState::application.threadRegistry;
+  ASSERT_NE(registry, nullptr);
+  EXPECT_TRUE(registry->Add(GetCurrentThreadId(), nullptr));
+
+  // Entries still present are freed with the registry.
+  TermModuleState();
+  EXPECT_EQ(ModuleState::application.threadRegistry, nullptr);
+  EXPECT_FALSE(ModuleState::application.live);
+  EXPECT_FALSE(ModuleState::application.moduleLock.IsReady());
+
+  TermModuleState();
+  ModuleState::application.Terminate();
+  EXPECT_FALSE(ModuleState::application.live);
+}
+
+using ModuleStateDeathTest = ::testing::Test;
+
+// Nothing handles the exception, so the process ends with its code, or with
+// STATUS_NONCONTINUABLE_EXCEPTION where the last-chance handler asks to continue (Wine does).
+auto EndedBy(DWORD code) {
+  return [code](int status) {
+    const auto exitCode = static_cast<DWORD>(status);
+    return exitCode == code || exitCode == static_cast<DWORD>(STATUS_NONCONTINUABLE_EXCEPTION);
+  };
+}
+
+TEST(ModuleStateDeathTest, ContractViolationsEndTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RaiseContractViolation(EXCEPTION_ACCESS_VIOLATION), EndedBy(EXCEPTION_ACCESS_VIOLATION), "");
+  ThreadRegistry registry;
+  registry.Add(7, nullptr);
+  EXPECT_EXIT(registry.KeyAt(1), EndedBy(EXCEPTION_ARRAY_BOUNDS_EXCEEDED), "");
+  EXPECT_EXIT(registry.ValueAt(-1), EndedBy(EXCEPTION_ARRAY_BOUNDS_EXCEEDED), "");
+  // In range, nothing is raised.
+  EXPECT_EQ(registry.KeyAt(0), 7u);
+}
+
+}  // namespace

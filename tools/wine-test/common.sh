@@ -1,0 +1,21 @@
+# Shared by the Wine test harness scripts: where things live and how Wine is started here.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/lexidart
+template=$cache/wine-prefix-template
+wine32=/usr/lib/wine/wine
+wine64=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+# Mono and Gecko would be offered on every new prefix; a crash must end the process at once
+# instead of waiting in Wine's debugger.
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
+
+# The 32-bit loader needs the qemu fix or every start costs a minute; $LIB stays literal so the
+# dynamic loader picks the i386 build or the empty x86_64 one.
+fix_preload() {
+  local fix=$top/build/qemu-fix
+  if [ -e "$fix/lib/i386-linux-gnu/lexidart-qemu-fix.so" ]; then
+    printf '%s' "$fix/\$LIB/lexidart-qemu-fix.so"
+  fi
+}
