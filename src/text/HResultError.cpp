@@ -1,0 +1,5 @@
+#include "text/HResultError.h"
+
+void RaiseHResult(HRESULT code) { throw HResultError(code); }
+
+void RaiseOutOfMemory() { RaiseHResult(E_OUTOFMEMORY); }

@@ -1,0 +1,221 @@
+#include "text/SharedText.h"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "text/StringResource.h"
+
+namespace {
+
+constexpr int kUnitSize = sizeof(wchar_t);
+constexpr std::int64_t kMaxLength = (std::numeric_limits<int>::max)();
+
+int CheckedLength(std::size_t length) {
+  if (length > static_cast<std::size_t>(kMaxLength)) {
+    RaiseHResult(E_INVALIDARG);
+  }
+  return static_cast<int>(length);
+}
+
+// The distance of `p` from `base` in units, read as unsigned: a pointer before `base` comes out
+// huge. Computed on integers because the two pointers need not point into one object.
+std::uintptr_t UnitOffset(const wchar_t* p, const wchar_t* base) {
+  return (reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(base)) / sizeof(wchar_t);
+}
+
+}  // namespace
+
+// Delegating: once the empty value exists the object is constructed, so a failure below runs
+// the destructor, which releases whatever block is held by then.
+SharedText::SharedText(const wchar_t* textOrId) : SharedText() {
+  if (textOrId == nullptr) {
+    return;
+  }
+  if (IS_INTRESOURCE(textOrId)) {
+    const UINT id = LOWORD(reinterpret_cast<std::uintptr_t>(textOrId));
+    if (HINSTANCE instance = InstanceHoldingString(id, 0)) {
+      LoadResourceString(instance, id);
+    }
+    return;
+  }
+  SetText(textOrId, CheckedLength(wcslen(textOrId)));
+}
+
+SharedText& SharedText::operator=(const SharedText& other) noexcept {
+  InterlockedIncrement(&other.Block()->refCount);
+  Release();
+  chars = other.chars;
+  return *this;
+}
+
+SharedText& SharedText::operator=(SharedText&& other) noexcept {
+  std::swap(chars, other.chars);
+  return *this;
+}
+
+// A small value is text here, never a resource id.
+SharedText& SharedText::Assign(const wchar_t* text) {
+  if (text == nullptr) {
+    SetText(nullptr, 0);
+  } else {
+    SetText(text, CheckedLength(wcslen(text)));
+  }
+  return *this;
+}
+
+void SharedText::SetText(const wchar_t* source, int count) {
+  if (count == 0) {
+    Clear();
+    return;
+  }
+  // A negative count would reach the copy below as a huge size.
+  if (source == nullptr || count < 0) {
+    RaiseHResult(E_INVALIDARG);
+  }
+  // The source may be a piece of this very text, and the block may move or be copied below;
+  // its offset survives either, its address does not.
+  const int oldLength = Length();
+  const std::uintptr_t offset = UnitOffset(source, chars);
+  EnsureWritable(count);
+  if (offset <= static_cast<std::uintptr_t>(oldLength)) {
+    wmemmove(chars, chars + offset, static_cast<std::size_t>(count));
+  } else {
+    wmemcpy(chars, source, static_cast<std::size_t>(count));
+  }
+  CommitLength(count);
+}
+
+// A value that owns an empty private block keeps it, and its capacity with it.
+void SharedText::Clear() noexcept {
+  if (Length() == 0) {
+    return;
+  }
+  TextManager* manager = Block()->manager;
+  Release();
+  chars = manager->AcquireEmptyBlock()->Chars();
+}
+
+void SharedText::GrowOrUnshare(int n) {
+  TextBlock* block = Block();
+  if (n < block->length) {
+    n = block->length;
+  }
+  if (block->refCount > 1) {
+    Unshare(n);
+    return;
+  }
+  if (block->capacity < n) {
+    // Doubling up to 1024, then steps of 1024: amortised constant appends without doubling
+    // large texts. Computed wide so that the step near the top of the range cannot overflow.
+    const std::int64_t capacity = block->capacity;
+    std::int64_t grown = capacity <= 1024 ? capacity * 2 : capacity + 1024;
+    if (grown > kMaxLength) {
+      grown = kMaxLength;
+    }
+    if (grown < n) {
+      grown = n;
+    }
+    TextBlock* resized = block->manager->ResizeBlock(block, static_cast<int>(grown), kUnitSize);
+    if (resized == nullptr) {
+      RaiseOutOfMemory();
+    }
+    chars = resized->Chars();
+  }
+}
+
+// Only reached with n at least the current length, so the terminator is always copied.
+void SharedText::Unshare(int n) {
+  TextBlock* old = Block();
+  const int oldLength = old->length;
+  TextBlock* copy = old->manager->ManagerForCopy()->AllocateBlock(n, kUnitSize);
+  if (copy == nullptr) {
+    RaiseOutOfMemory();
+  }
+  wmemcpy(copy->Chars(), old->Chars(), static_cast<std::size_t>((oldLength < n ? oldLength : n) + 1));
+  copy->length = oldLength;
+  Release();
+  chars = copy->Chars();
+}
+
+void SharedText::Release() noexcept {
+  TextBlock* block = Block();
+  if (InterlockedDecrement(&block->refCount) <= 0) {
+    block->manager->FreeBlock(block);
+  }
+}
+
+int SharedText::ReplaceAll(const wchar_t* pattern, const wchar_t* replacement) {
+  if (pattern == nullptr || *pattern == 0) {
+    return 0;
+  }
+  // A pattern or replacement taken from this text would be moved or overwritten by the rewrite
+  // below; such a one is copied first, from the same manager.
+  TextManager& manager = *Block()->manager;
+  const std::uintptr_t bufferUnits = static_cast<std::uintptr_t>(Block()->capacity) + 1;
+  SharedText patternCopy(manager);
+  SharedText replacementCopy(manager);
+  if (UnitOffset(pattern, chars) < bufferUnits) {
+    pattern = patternCopy.Assign(pattern).Chars();
+  }
+  if (replacement != nullptr && UnitOffset(replacement, chars) < bufferUnits) {
+    replacement = replacementCopy.Assign(replacement).Chars();
+  }
+  const std::int64_t patternLength = static_cast<std::int64_t>(wcslen(pattern));
+  const std::int64_t replacementLength =
+      replacement == nullptr ? 0 : static_cast<std::int64_t>(wcslen(replacement));
+
+  // Counting pass. The text is searched one NUL-separated segment at a time up to its length,
+  // so embedded NULs are crossed and a hit never spans one.
+  const int oldLength = Length();
+  int count = 0;
+  for (const wchar_t* start = chars; start < chars + oldLength; start += wcslen(start) + 1) {
+    for (const wchar_t* hit; (hit = wcsstr(start, pattern)) != nullptr; start = hit + patternLength) {
+      ++count;
+    }
+  }
+  if (count == 0) {
+    return 0;
+  }
+  const std::int64_t change = replacementLength - patternLength;
+  if (change > 0 && change > (kMaxLength - oldLength) / count) {
+    RaiseOutOfMemory();
+  }
+  const int newLength = static_cast<int>(oldLength + change * count);
+  EnsureWritable(newLength > oldLength ? newLength : oldLength);
+
+  // Rewrite pass, in place. The end of the text follows every replacement: with a longer
+  // replacement, later hits are pushed beyond the old end and must still be reached.
+  wchar_t* const buffer = chars;
+  std::int64_t length = oldLength;
+  for (wchar_t* start = buffer; start < buffer + length; start += wcslen(start) + 1) {
+    for (wchar_t* hit; (hit = wcsstr(start, pattern)) != nullptr;) {
+      const std::int64_t balance = length - (hit - buffer) - patternLength;
+      wmemmove(hit + replacementLength, hit + patternLength, static_cast<std::size_t>(balance));
+      if (replacementLength > 0) {
+        wmemcpy(hit, replacement, static_cast<std::size_t>(replacementLength));
+      }
+      start = hit + replacementLength;
+      start[balance] = 0;
+      length += change;
+    }
+  }
+  CommitLength(newLength);
+  return count;
+}
+
+bool SharedText::LoadResourceString(HINSTANCE instance, UINT id) {
+  HRSRC block = FindResourceW(instance, StringBlockName(id), RT_STRING);
+  if (block == nullptr) {
+    return false;
+  }
+  const WORD* entry = LocateStringEntry(instance, block, id);
+  if (entry == nullptr) {
+    return false;
+  }
+  const int length = entry[0];
+  EnsureWritable(length);
+  wmemcpy(chars, reinterpret_cast<const wchar_t*>(entry + 1), static_cast<std::size_t>(length));
+  CommitLength(length);
+  return true;
+}

@@ -1,0 +1,87 @@
+// SharedText: the program's UTF-16 string value. It is one pointer to NUL-terminated characters
+// that live in a reference-counted TextBlock, whose header sits right before them; empty values
+// share the manager's static empty block and never allocate. A write into a block that another
+// value also holds first makes a private copy. Failures raise HResultError: E_OUTOFMEMORY when a
+// block cannot be made (the value keeps its old contents), E_INVALIDARG for an impossible length.
+#pragma once
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "text/HResultError.h"
+#include "text/TextBlock.h"
+#include "text/TextManager.h"
+
+class SharedText {
+ public:
+  SharedText() noexcept : SharedText(ProcessTextManager()) {}
+  // An empty value whose blocks come from `manager`; a value keeps drawing on the manager of the
+  // block it holds, so this decides where all its later blocks come from.
+  explicit SharedText(TextManager& manager) noexcept : chars(manager.AcquireEmptyBlock()->Chars()) {}
+  // Either a NUL-terminated text or, below 0x10000, a string-resource id (MAKEINTRESOURCEW).
+  explicit SharedText(const wchar_t* textOrId);
+  ~SharedText() { Release(); }
+
+  // Copies are allowed because they are cheap and sound: a copy shares the block through an
+  // atomic increment of its count, and every write path already unshares a block held twice.
+  // A moved-from value holds the empty block, since a value is never null; that costs an atomic
+  // increment and no allocation.
+  SharedText(const SharedText& other) noexcept : chars(other.chars) {
+    InterlockedIncrement(&other.Block()->refCount);
+  }
+  SharedText(SharedText&& other) noexcept : chars(other.chars) {
+    other.chars = other.Block()->manager->AcquireEmptyBlock()->Chars();
+  }
+  SharedText& operator=(const SharedText& other) noexcept;
+  SharedText& operator=(SharedText&& other) noexcept;
+
+  SharedText& Assign(const wchar_t* text);
+  void SetText(const wchar_t* source, int count);
+  void Clear() noexcept;
+  int ReplaceAll(const wchar_t* pattern, const wchar_t* replacement);
+  bool LoadResourceString(HINSTANCE instance, UINT id);
+
+  int Length() const noexcept { return Block()->length; }
+  // Valid until the next operation that modifies the value.
+  const wchar_t* Chars() const noexcept { return chars; }
+
+  // At least minLength + 1 units may be written before CloseBuffer. A copy taken while the
+  // buffer is open would share it, so none may be taken until it is closed.
+  wchar_t* OpenBuffer(int minLength) {
+    EnsureWritable(minLength);
+    return chars;
+  }
+  // -1 takes the length of the NUL-terminated text in the buffer. The search stops at the end of
+  // the buffer, so a caller that wrote no terminator gets E_INVALIDARG instead of a read past it.
+  void CloseBuffer(int newLength = -1) {
+    if (newLength == -1) {
+      newLength = static_cast<int>(wcsnlen(chars, static_cast<size_t>(Block()->capacity) + 1));
+    }
+    CommitLength(newLength);
+  }
+
+ private:
+  TextBlock* Block() const noexcept { return TextBlock::FromChars(chars); }
+
+  // The test before every write, inline so that appending a unit at a time stays cheap.
+  void EnsureWritable(int n) {
+    const TextBlock* block = Block();
+    if (block->refCount > 1 || block->capacity < n) {
+      GrowOrUnshare(n);
+    }
+  }
+  void CommitLength(int n) {
+    TextBlock* block = Block();
+    if (n < 0 || n > block->capacity) {
+      RaiseHResult(E_INVALIDARG);
+    }
+    block->length = n;
+    chars[n] = 0;
+  }
+  void GrowOrUnshare(int n);
+  void Unshare(int n);
+  void Release() noexcept;
+
+  wchar_t* chars;
+};

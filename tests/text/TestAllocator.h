@@ -1,0 +1,37 @@
+// An allocator for text tests: counts what it hands out and refuses on demand, so that tests
+// can observe allocations and make the heap fail without touching the process-wide manager.
+#pragma once
+
+#include <cstddef>
+
+#include "text/HeapAllocator.h"
+#include "text/TextManager.h"
+
+class TestAllocator : public HeapAllocator {
+ public:
+  void* AllocBytes(std::size_t bytes) noexcept override {
+    lastBytes = bytes;
+    ++allocations;
+    return failing ? nullptr : HeapAllocator::AllocBytes(bytes);
+  }
+  void* ReallocBytes(void* pointer, std::size_t bytes) noexcept override {
+    lastBytes = bytes;
+    ++allocations;
+    return failing ? nullptr : HeapAllocator::ReallocBytes(pointer, bytes);
+  }
+  void FreeBytes(void* pointer) noexcept override {
+    ++frees;
+    HeapAllocator::FreeBytes(pointer);
+  }
+
+  bool failing = false;
+  int allocations = 0;
+  int frees = 0;
+  std::size_t lastBytes = 0;
+};
+
+// A manager over its own TestAllocator; values built with `manager` draw on it.
+struct TestTextHeap {
+  TestAllocator allocator;
+  TextManager manager{&allocator};
+};
