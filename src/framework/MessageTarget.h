@@ -1,0 +1,51 @@
+// What the window and dialog bases share: the attached window, the creation record, the thunk,
+// the message being processed and the pending final step. It also holds the exception boundary:
+// no C++ exception may unwind into the platform's frames (on i686 DWARF unwinding cannot cross
+// user32 and the process dies), so a throwing handler or AfterLastMessage is stopped here and
+// the message is treated as unhandled.
+#pragma once
+
+#include <windows.h>
+
+#include "framework/CurrentMessage.h"
+#include "framework/ModuleState.h"
+#include "framework/ProcThunk.h"
+
+class MessageTarget {
+ public:
+  static constexpr DWORD DESTROYED_BIT = 0x1;
+
+  MessageTarget(const MessageTarget&) = delete;
+  MessageTarget& operator=(const MessageTarget&) = delete;
+
+  // The message map: TRUE when handled, with `result` set. Map id 0 is the only map; any other
+  // id answers FALSE.
+  virtual BOOL RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                            DWORD mapId) = 0;
+  virtual ~MessageTarget() = default;
+  // Called once after the window's last message, with the handle just detached.
+  virtual void AfterLastMessage(HWND window);
+
+  HWND WindowHandle() const { return windowHandle; }
+  CurrentMessage* ActiveMessage() const { return currentMessage; }
+  // For handlers without a flag argument: clear to let later entries and chained maps see the
+  // message. Valid only while a message is being processed.
+  void SetMsgHandled(BOOL handled) { currentMessage->handled = handled; }
+  BOOL IsMsgHandled() const { return currentMessage->handled; }
+
+ protected:
+  MessageTarget() = default;
+
+  // Runs the map with map id 0 for one message, with `currentMessage` pointing at the message
+  // only while the map runs: default processing afterwards must see the outer value.
+  BOOL Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Detaches and calls AfterLastMessage once WM_NCDESTROY has been seen and no message of this
+  // object is still being processed further out.
+  void FinishIfLast();
+
+  HWND windowHandle = nullptr;
+  CreationRecord creation = {nullptr, 0, nullptr};
+  ProcThunk thunk;
+  CurrentMessage* currentMessage = nullptr;
+  DWORD stateFlags = 0;
+};
