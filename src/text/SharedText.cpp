@@ -1,5 +1,7 @@
 #include "text/SharedText.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -106,10 +108,12 @@ void SharedText::GrowOrUnshare(int n) {
     return;
   }
   if (block->capacity < n) {
-    // Doubling up to 1024, then steps of 1024: amortised constant appends without doubling
-    // large texts. Computed wide so that the step near the top of the range cannot overflow.
+    // Doubling up to 1024, then at least 1024 more, and half again once that is larger: a
+    // fixed step alone would copy a moving block over and over and make appends quadratic.
+    // Computed wide so that the step near the top of the range cannot overflow.
     const std::int64_t capacity = block->capacity;
-    std::int64_t grown = capacity <= 1024 ? capacity * 2 : capacity + 1024;
+    std::int64_t grown =
+        capacity <= 1024 ? capacity * 2 : capacity + std::max<std::int64_t>(1024, capacity / 2);
     if (grown > kMaxLength) {
       grown = kMaxLength;
     }

@@ -74,11 +74,14 @@ TEST(SharedText, HeaderPrecedesTheCharactersAndCapacityFillsWholeGroupsOfEight) 
   }
 }
 
-TEST(SharedText, GrowthDoublesUpTo1024ThenStepsBy1024) {
+// Doubling up to 1024, then steps of at least 1024 that become half the capacity for large
+// texts, so that appends stay amortised constant.
+TEST(SharedText, GrowthPolicy) {
   // {first request, second request, capacity after the second}.
   const struct {
     int first, second, capacity;
-  } cases[] = {{3, 9, 15}, {3, 8, 15}, {8, 100, 103}, {1024, 1040, 2055}, {2048, 2056, 3079}, {3, 2, 7}};
+  } cases[] = {{3, 9, 15},         {3, 8, 15},          {8, 100, 103}, {1024, 1040, 2055},
+               {2048, 2056, 3087}, {8192, 8200, 12303}, {3, 2, 7}};
   for (const auto& c : cases) {
     SharedText text;
     text.OpenBuffer(c.first)[0] = L'q';
