@@ -1,0 +1,103 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/ProcThunk.h"
+
+namespace {
+
+struct Received {
+  HWND first;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+Received received;
+
+LRESULT CALLBACK Target(HWND first, UINT message, WPARAM wParam, LPARAM lParam) {
+  received = {first, message, wParam, lParam};
+  return 0x5A5A;
+}
+
+std::vector<uint8_t> Bytes(const ProcThunk& thunk) {
+  const auto* code = static_cast<const uint8_t*>(thunk.Code());
+  return std::vector<uint8_t>(code, code + ProcThunk::kSize);
+}
+
+#if defined(__i386__)
+// mov dword ptr [esp+4], object; jmp rel32, relative to the end of the 13 bytes.
+TEST(ProcThunk, IsTheThirteenByteStubByteForByte) {
+  ProcThunk thunk;
+  thunk.Init(reinterpret_cast<const void*>(Target), reinterpret_cast<const void*>(0x12345678));
+  const uint32_t rel = reinterpret_cast<uint32_t>(Target) - (reinterpret_cast<uint32_t>(thunk.Code()) + 13);
+  const std::vector<uint8_t> expected = {0xC7,
+                                         0x44,
+                                         0x24,
+                                         0x04,
+                                         0x78,
+                                         0x56,
+                                         0x34,
+                                         0x12,
+                                         0xE9,
+                                         static_cast<uint8_t>(rel),
+                                         static_cast<uint8_t>(rel >> 8),
+                                         static_cast<uint8_t>(rel >> 16),
+                                         static_cast<uint8_t>(rel >> 24)};
+  EXPECT_EQ(ProcThunk::kSize, 13u);
+  EXPECT_EQ(Bytes(thunk), expected);
+}
+#else
+// mov rcx, object; mov rax, procedure; jmp rax: the handle's register takes the object.
+TEST(ProcThunk, IsTheRegisterStubByteForByte) {
+  ProcThunk thunk;
+  thunk.Init(reinterpret_cast<const void*>(0x0102030405060708),
+             reinterpret_cast<const void*>(0x1122334455667788));
+  const std::vector<uint8_t> expected = {0x48, 0xB9, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0x48,
+                                         0xB8, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xE0};
+  EXPECT_EQ(Bytes(thunk), expected);
+}
+#endif
+
+// Runs from its heap even where DEP is enforced, and hands the procedure the object in the
+// handle's place with the other arguments and the result untouched.
+TEST(ProcThunk, RunsAndReplacesOnlyTheHandle) {
+  int object = 0;
+  ProcThunk thunk;
+  thunk.Init(reinterpret_cast<const void*>(Target), &object);
+  const auto procedure = reinterpret_cast<WNDPROC>(const_cast<void*>(thunk.Code()));
+  received = {};
+  EXPECT_EQ(
+      procedure(reinterpret_cast<HWND>(0x1234), 0x8001, static_cast<WPARAM>(-2), static_cast<LPARAM>(-3)),
+      0x5A5A);
+  EXPECT_EQ(received.first, reinterpret_cast<HWND>(&object));
+  EXPECT_EQ(received.message, 0x8001u);
+  EXPECT_EQ(received.wParam, static_cast<WPARAM>(-2));
+  EXPECT_EQ(received.lParam, static_cast<LPARAM>(-3));
+}
+
+// A second initialisation rewrites the same memory; a released stub's heap is made again for
+// the next one.
+TEST(ProcThunk, ReusesItsMemoryAndSurvivesTheLastRelease) {
+  int first = 0;
+  int second = 0;
+  ProcThunk thunk;
+  thunk.Init(reinterpret_cast<const void*>(Target), &first);
+  const void* code = thunk.Code();
+  thunk.Init(reinterpret_cast<const void*>(Target), &second);
+  EXPECT_EQ(thunk.Code(), code);
+  reinterpret_cast<WNDPROC>(const_cast<void*>(thunk.Code()))(nullptr, 1, 2, 3);
+  EXPECT_EQ(received.first, reinterpret_cast<HWND>(&second));
+
+  thunk.Release();
+  EXPECT_EQ(thunk.Code(), nullptr);
+  ProcThunk again;
+  again.Init(reinterpret_cast<const void*>(Target), &first);
+  reinterpret_cast<WNDPROC>(const_cast<void*>(again.Code()))(nullptr, 4, 5, 6);
+  EXPECT_EQ(received.first, reinterpret_cast<HWND>(&first));
+  EXPECT_EQ(received.message, 4u);
+}
+
+}  // namespace

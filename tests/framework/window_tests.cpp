@@ -1,0 +1,211 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "TestWindows.h"
+#include "framework/CreationList.h"
+#include "framework/OwnedHandle.h"
+
+namespace {
+
+WindowClassInfo& PlainClass() {
+  static WindowClassInfo info = OwnClass(L"LexidartTestPlain");
+  return info;
+}
+
+HWND CreatePlain(TestWindow& object, DWORD style = kHiddenPopup, HWND parent = nullptr, HMENU id = nullptr) {
+  return object.CreateOfClass(PlainClass(), parent, nullptr, L"plain", style, WS_EX_TOOLWINDOW, id, nullptr);
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[64] = {};
+  GetWindowTextW(window, text, 64);
+  return text;
+}
+
+// The first message attaches the object and installs its thunk; every message reaches the map
+// with map id 0 and the attached handle, and nothing stays in the creation list.
+TEST(WindowCreation, FirstMessageAttachesTheObject) {
+  TestWindow object;
+  std::vector<HWND> seen;
+  object.map = [&](HWND window, UINT, WPARAM, LPARAM, LRESULT&) {
+    seen.push_back(window);
+    return FALSE;
+  };
+  OwnedWindow window(CreatePlain(object));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(object.WindowHandle(), window.get());
+  EXPECT_EQ(GetWindowLongPtrW(window.get(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(object.ThunkCode()));
+  ASSERT_FALSE(seen.empty());
+  for (HWND h : seen) EXPECT_EQ(h, window.get());
+  EXPECT_EQ(object.lastMapId, 0u);
+  EXPECT_EQ(ModuleState::window.creationList, nullptr);
+  EXPECT_EQ(object.ActiveMessage(), nullptr);
+}
+
+// The outer window's first message took its record before WM_CREATE, so a window created
+// there takes its own, the newest of the thread.
+TEST(WindowCreation, WindowCreatedInsideAnothersCreateTakesItsOwnRecord) {
+  TestWindow outer;
+  TestWindow inner;
+  HWND innerFromCreate = nullptr;
+  HWND outerSeenInCreate = nullptr;
+  outer.map = [&](HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_CREATE) return FALSE;
+    outerSeenInCreate = window;
+    innerFromCreate = CreatePlain(inner, WS_CHILD, window);
+    result = 0;
+    return TRUE;
+  };
+  OwnedWindow window(CreatePlain(outer));
+  ASSERT_TRUE(window);
+  ASSERT_NE(innerFromCreate, nullptr);
+  EXPECT_EQ(outerSeenInCreate, window.get());
+  EXPECT_EQ(outer.WindowHandle(), window.get());
+  EXPECT_EQ(inner.WindowHandle(), innerFromCreate);
+  EXPECT_EQ(GetParent(innerFromCreate), window.get());
+  EXPECT_EQ(ModuleState::window.creationList, nullptr);
+}
+
+// A child without an id is known by its object's address; an explicit id is kept.
+TEST(WindowCreation, ChildIds) {
+  // The objects outlive the parent window, which takes the children with it.
+  TestWindow anonymous;
+  TestWindow numbered;
+  TestWindow parent;
+  OwnedWindow parentWindow(CreatePlain(parent));
+  const struct {
+    TestWindow& child;
+    HMENU id;
+    LONG_PTR expected;
+  } cases[] = {
+      {anonymous, nullptr, reinterpret_cast<LONG_PTR>(static_cast<WindowBase*>(&anonymous))},
+      {numbered, reinterpret_cast<HMENU>(7), 7},
+  };
+  for (const auto& c : cases) {
+    HWND child = CreatePlain(c.child, WS_CHILD, parentWindow.get(), c.id);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(child, GWLP_ID), c.expected);
+  }
+}
+
+// Style 0 and extended style 0 stand for the overlapped application window, and a null
+// rectangle for the system's default placement, the same as CW_USEDEFAULT everywhere.
+TEST(WindowCreation, DefaultsOfCreateOfClass) {
+  TestWindow object;
+  OwnedWindow window(object.CreateOfClass(PlainClass(), nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window.get(), GWL_STYLE)), 0x06CF0000u);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window.get(), GWL_EXSTYLE)), 0x00040100u);
+
+  OwnedWindow reference(CreateWindowExW(0x00040100, L"STATIC", nullptr, 0x06CF0000, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                        nullptr, nullptr));
+  ASSERT_TRUE(reference);
+  RECT ours = {};
+  RECT theirs = {};
+  GetWindowRect(window.get(), &ours);
+  GetWindowRect(reference.get(), &theirs);
+  EXPECT_EQ(ours.right - ours.left, theirs.right - theirs.left);
+  EXPECT_EQ(ours.bottom - ours.top, theirs.bottom - theirs.top);
+  EXPECT_GT(ours.right - ours.left, 0);
+
+  TestWindow placed;
+  const RECT rect = {10, 20, 130, 100};
+  OwnedWindow placedWindow(
+      placed.CreateOfClass(PlainClass(), nullptr, &rect, nullptr, kHiddenPopup, 0, nullptr, nullptr));
+  RECT actual = {};
+  GetWindowRect(placedWindow.get(), &actual);
+  EXPECT_TRUE(EqualRect(&actual, &rect));
+}
+
+// A map that answers FALSE (as every map does for a map id other than 0) gets default
+// processing, and so does a message whose handler cleared the handled flag.
+TEST(WindowDispatch, UnhandledMessagesGetDefaultProcessing) {
+  TestWindow object;
+  object.map = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_SETTEXT) return FALSE;
+    result = FALSE;
+    object.SetMsgHandled(FALSE);
+    return object.IsMsgHandled();
+  };
+  OwnedWindow window(CreatePlain(object));
+  EXPECT_TRUE(SetWindowTextW(window.get(), L"default"));
+  EXPECT_EQ(TextOf(window.get()), L"default");
+}
+
+// The record describes the message, starts handled, is the innermost message's while a nested
+// one runs, and is gone between messages.
+TEST(WindowDispatch, CurrentMessageFollowsNesting) {
+  TestWindow object;
+  CurrentMessage* outer = nullptr;
+  CurrentMessage* inner = nullptr;
+  bool restored = false;
+  object.map = [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    CurrentMessage* current = object.ActiveMessage();
+    if (message == WM_APP) {
+      outer = current;
+      EXPECT_EQ(current->hwnd, window);
+      EXPECT_EQ(current->wParam, 11u);
+      EXPECT_EQ(current->lParam, -12);
+      EXPECT_EQ(current->time, 0u);
+      EXPECT_EQ(current->pt.x, 0);
+      EXPECT_EQ(current->pt.y, 0);
+      EXPECT_EQ(current->size, sizeof(CurrentMessage));
+      EXPECT_TRUE(current->handled);
+      SendMessageW(window, WM_APP + 1, 0, 0);
+      restored = object.ActiveMessage() == outer;
+    } else if (message == WM_APP + 1) {
+      inner = current;
+      EXPECT_EQ(current->message, static_cast<UINT>(WM_APP + 1));
+    } else {
+      return FALSE;
+    }
+    result = static_cast<LRESULT>(wParam + lParam);
+    return TRUE;
+  };
+  OwnedWindow window(CreatePlain(object));
+  EXPECT_EQ(SendMessageW(window.get(), WM_APP, 11, -12), -1);
+  ASSERT_NE(outer, nullptr);
+  EXPECT_NE(inner, outer);
+  EXPECT_TRUE(restored);
+  EXPECT_EQ(object.ActiveMessage(), nullptr);
+}
+
+// A superclassed system control keeps its behaviour through the previous procedure.
+TEST(WindowDispatch, SuperclassedButtonKeepsItsBehaviour) {
+  static WindowClassInfo info = Superclass(L"LexidartTestCheckBox", L"BUTTON");
+  TestWindow object;
+  OwnedWindow window(object.CreateOfClass(info, nullptr, nullptr, L"check", kHiddenPopup | BS_AUTOCHECKBOX, 0,
+                                          nullptr, nullptr));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(object.PreviousProcedure(), info.superclassProcedure);
+  SendMessageW(window.get(), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(SendMessageW(window.get(), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST(WindowDispatch, SubclassControlAttachesOrFails) {
+  OwnedWindow edit(
+      CreateWindowExW(0, L"EDIT", L"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr));
+  const auto editProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit.get(), GWLP_WNDPROC));
+  TestWindow object;
+  UINT lastSeen = 0;
+  object.map = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
+    lastSeen = message;
+    return FALSE;
+  };
+  ASSERT_TRUE(object.SubclassControl(edit.get()));
+  EXPECT_EQ(object.WindowHandle(), edit.get());
+  EXPECT_EQ(object.PreviousProcedure(), editProcedure);
+  SetWindowTextW(edit.get(), L"edited");
+  EXPECT_EQ(lastSeen, static_cast<UINT>(WM_SETTEXT));
+  EXPECT_EQ(TextOf(edit.get()), L"edited");
+
+  TestWindow detached;
+  EXPECT_FALSE(detached.SubclassControl(nullptr));
+  EXPECT_EQ(detached.WindowHandle(), nullptr);
+}
+
+}  // namespace
