@@ -1,0 +1,250 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ClientSnapshot.h"
+#include "about/AboutDialog.h"
+#include "framework/OwnedHandle.h"
+
+namespace {
+
+using HookHandle = OwnedHandle<NullIsInvalid<HHOOK, UnhookWindowsHookEx>>;
+
+constexpr WCHAR CAPTION[] = L"Lexidart 1.1";
+
+std::wstring TextOf(HWND window) {
+  WCHAR text[512] = {};
+  GetWindowTextW(window, text, ARRAYSIZE(text));
+  return text;
+}
+
+// Runs the box and calls `inspect` from inside its modal loop, once the box is up.
+class AboutBoxRun {
+ public:
+  explicit AboutBoxRun(std::function<void(HWND)> inspection) : inspect(std::move(inspection)) {
+    current = this;
+    commands.clear();
+    hook.reset(SetWindowsHookExW(WH_CALLWNDPROC, RecordCommand, nullptr, GetCurrentThreadId()));
+  }
+  ~AboutBoxRun() { current = nullptr; }
+  AboutBoxRun(const AboutBoxRun&) = delete;
+  AboutBoxRun& operator=(const AboutBoxRun&) = delete;
+
+  INT_PTR Run() {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
+    const INT_PTR result = RunAboutBox();
+    KillTimer(nullptr, timer);
+    return result;
+  }
+
+  // WM_COMMAND messages that reached the box.
+  static std::vector<CWPSTRUCT> commands;
+  bool inspected = false;
+
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND box = FindWindowW(L"#32770", CAPTION);
+    if (box == nullptr || current == nullptr || current->inspected) return;
+    KillTimer(nullptr, timer);
+    current->inspected = true;
+    current->inspect(box);
+    // A failed assertion returns early: the box must still close.
+    if (::testing::Test::HasFailure() && IsWindow(box)) EndDialog(box, -1);
+  }
+  static LRESULT CALLBACK RecordCommand(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == WM_COMMAND && TextOf(sent->hwnd) == CAPTION) {
+      commands.push_back(*sent);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static AboutBoxRun* current;
+  std::function<void(HWND)> inspect;
+  HookHandle hook;
+};
+
+std::vector<CWPSTRUCT> AboutBoxRun::commands;
+AboutBoxRun* AboutBoxRun::current = nullptr;
+
+// The usage note has no identifier of its own; it follows the close button.
+HWND NoteOf(HWND box) { return GetWindow(GetDlgItem(box, IDOK), GW_HWNDNEXT); }
+
+void Press(HWND box, WPARAM key) { PostMessageW(GetFocus() ? GetFocus() : box, WM_KEYDOWN, key, 0); }
+
+struct TooltipSearch {
+  HWND owner;
+  HWND found;
+};
+
+BOOL CALLBACK FindTooltip(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<TooltipSearch*>(data);
+  WCHAR name[32] = {};
+  GetClassNameW(window, name, ARRAYSIZE(name));
+  if (lstrcmpiW(name, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != search->owner) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// The link's tooltip, owned by the box since its parent is a child window.
+HWND LinkTooltip(HWND box) {
+  TooltipSearch search = {box, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<TOOLINFOW> Tools(HWND tooltip, std::vector<std::wstring>& texts) {
+  std::vector<TOOLINFOW> tools;
+  for (LRESULT i = 0; i < SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0); ++i) {
+    WCHAR text[256] = {};
+    TOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.lpszText = text;
+    SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool));
+    texts.push_back(IS_INTRESOURCE(tool.lpszText) ? L"" : tool.lpszText);
+    tools.push_back(tool);
+  }
+  return tools;
+}
+
+TEST(AboutDialog, TemplateIsChineseWithOneTabStop) {
+  EXPECT_NE(FindResourceExW(nullptr, RT_DIALOG, MAKEINTRESOURCEW(IDD_ABOUT),
+                            MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)),
+            nullptr);
+  AboutBoxRun run([](HWND box) {
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), L"关闭");
+    const struct {
+      int id;
+      bool tabStop;
+    } controls[] = {{IDOK, true}, {-1, false}, {IDC_MAKER_LINK, false}};
+    for (const auto& c : controls) {
+      const HWND control = c.id == -1 ? NoteOf(box) : GetDlgItem(box, c.id);
+      EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop) << c.id;
+    }
+    // Seven lines at the line feeds, three of them empty.
+    const std::wstring note = TextOf(NoteOf(box));
+    EXPECT_EQ(note.find(L'\r'), std::wstring::npos);
+    std::vector<std::wstring> lines(1);
+    for (WCHAR c : note) {
+      if (c == L'\n') {
+        lines.emplace_back();
+      } else {
+        lines.back().push_back(c);
+      }
+    }
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], L"使用方法：");
+    EXPECT_EQ(lines[1] + lines[3] + lines[5], L"");
+    EXPECT_EQ(lines[6], L"3. 传参查询：Lexidart.exe MessageBox");
+    // The maker's name is the link, at the very end.
+    const std::wstring maker = TextOf(GetDlgItem(box, IDC_MAKER_LINK));
+    EXPECT_EQ(maker.substr(maker.size() - 15), L"<a>VANTOREL</a>");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(run.Run(), IDOK);
+  EXPECT_TRUE(run.inspected);
+}
+
+// Opened with no active window: centred in the work area, the focus on the close button, the
+// maker's name a command link whose tooltip tools are none, the home page and the welcome.
+TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  AboutBoxRun run([](HWND box) {
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT r;
+    GetWindowRect(box, &r);
+    EXPECT_EQ(r.left, (area.left + area.right) / 2 - (r.right - r.left) / 2);
+    EXPECT_EQ(r.top, (area.top + area.bottom) / 2 - (r.bottom - r.top) / 2);
+    EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
+
+    const HWND link = GetDlgItem(box, IDC_MAKER_LINK);
+    EXPECT_EQ(SendMessageW(link, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS);
+    const HWND tooltip = LinkTooltip(box);
+    ASSERT_NE(tooltip, nullptr);
+    std::vector<std::wstring> texts;
+    const std::vector<TOOLINFOW> tools = Tools(tooltip, texts);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"", L"https://vantorel.example/lexidart",
+                                                L"欢迎访问我们的网站！"}));
+    ASSERT_FALSE(tools.empty());
+    EXPECT_EQ(tools[0].hwnd, link);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(run.Run(), IDCANCEL);
+}
+
+// Clicking the name moves the focus to it and tells the box, which does nothing: the box stays
+// open, nothing turns visited, and Enter then still closes it with the close button's id.
+TEST(AboutDialog, ClickingTheNameOnlyTellsTheBox) {
+  AboutBoxRun run([](HWND box) {
+    const HWND link = GetDlgItem(box, IDC_MAKER_LINK);
+    std::vector<std::wstring> texts;
+    const RECT name = Tools(LinkTooltip(box), texts).at(0).rect;
+    ASSERT_FALSE(IsRectEmpty(&name));
+    RECT client;
+    GetClientRect(link, &client);
+    EXPECT_EQ(name.top, 0);
+    EXPECT_EQ(name.right - name.left < client.right / 2, true);
+
+    const LPARAM centre = MAKELPARAM((name.left + name.right) / 2, (name.top + name.bottom) / 2);
+    SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    EXPECT_EQ(GetFocus(), link);
+    SendMessageW(link, WM_LBUTTONUP, 0, centre);
+    SendMessageW(link, WM_CHAR, VK_SPACE, 0);
+    ASSERT_EQ(AboutBoxRun::commands.size(), 2u);
+    for (const CWPSTRUCT& sent : AboutBoxRun::commands) {
+      EXPECT_EQ(sent.wParam, MAKEWPARAM(IDC_MAKER_LINK, 0));
+      EXPECT_EQ(sent.lParam, reinterpret_cast<LPARAM>(link));
+    }
+    EXPECT_TRUE(IsWindow(box));
+    // Underlined in the unvisited colour, the text before it in the dialog's text colour.
+    // The focus rectangle now dots the edges of the name's rectangle.
+    const ClientSnapshot shot(link);
+    const RECT inside = {name.left + 1, name.top + 1, name.right - 1, name.bottom - 1};
+    EXPECT_GE(shot.FullRows(DEFAULT_LINK_COLOR, inside), 1);
+    EXPECT_EQ(shot.Count(DEFAULT_VISITED_COLOR, client), 0);
+    EXPECT_GT(shot.Count(GetSysColor(COLOR_WINDOWTEXT), {0, 0, name.left, name.bottom}), 10);
+    Press(box, VK_RETURN);
+  });
+  EXPECT_EQ(run.Run(), IDOK);
+}
+
+TEST(AboutDialog, EnterAndEscapeClose) {
+  const struct {
+    WPARAM key;
+    INT_PTR result;
+  } cases[] = {{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}};
+  for (const auto& c : cases) {
+    AboutBoxRun run([&c](HWND box) { Press(box, c.key); });
+    EXPECT_EQ(run.Run(), c.result) << c.key;
+    EXPECT_EQ(FindWindowW(L"#32770", CAPTION), nullptr);
+  }
+}
+
+// The note's Chinese text has its glyphs in the dialog font (through the prefix's font
+// substitutes): no character falls back to the missing-glyph box.
+TEST(AboutDialog, DialogFontHasTheChineseGlyphs) {
+  AboutBoxRun run([](HWND box) {
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+    const WindowDc dc(box);
+    const HGDIOBJ previous = SelectObject(dc.get(), font);
+    const std::wstring text = TextOf(NoteOf(box)) + TextOf(GetDlgItem(box, IDOK));
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(dc.get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc.get(), previous);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == L'\n') continue;
+      EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(run.Run(), IDOK);
+}
+
+}  // namespace
