@@ -2,22 +2,7 @@
 
 void MessageTarget::AfterLastMessage(HWND) {}
 
-BOOL MessageTarget::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  CurrentMessage current(windowHandle, message, wParam, lParam);
-  CurrentMessage* const saved = currentMessage;
-  currentMessage = &current;
-  BOOL handled = FALSE;
-  try {
-    handled = RouteMessage(windowHandle, message, wParam, lParam, result, 0);
-  } catch (...) {
-    handled = FALSE;
-  }
-  currentMessage = saved;
-  return handled;
-}
-
-void MessageTarget::FinishIfLast() {
-  if ((stateFlags & DESTROYED_BIT) == 0 || currentMessage != nullptr) return;
+void MessageTarget::Finish() {
   HWND const window = windowHandle;
   windowHandle = nullptr;
   stateFlags &= ~DESTROYED_BIT;

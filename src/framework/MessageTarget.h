@@ -37,15 +37,34 @@ class MessageTarget {
   MessageTarget() = default;
 
   // Runs the map with map id 0 for one message, with `currentMessage` pointing at the message
-  // only while the map runs: default processing afterwards must see the outer value.
-  BOOL Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // only while the map runs: default processing afterwards must see the outer value. Inline,
+  // as it is on every message's path.
+  BOOL Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    CurrentMessage current(windowHandle, message, wParam, lParam);
+    CurrentMessage* const saved = currentMessage;
+    currentMessage = &current;
+    BOOL handled = FALSE;
+    try {
+      handled = RouteMessage(windowHandle, message, wParam, lParam, result, 0);
+    } catch (...) {
+      handled = FALSE;
+    }
+    currentMessage = saved;
+    return handled;
+  }
+
   // Detaches and calls AfterLastMessage once WM_NCDESTROY has been seen and no message of this
   // object is still being processed further out.
-  void FinishIfLast();
+  void FinishIfLast() {
+    if ((stateFlags & DESTROYED_BIT) != 0 && currentMessage == nullptr) Finish();
+  }
 
   HWND windowHandle = nullptr;
   CreationRecord creation = {nullptr, 0, nullptr};
   ProcThunk thunk;
   CurrentMessage* currentMessage = nullptr;
   DWORD stateFlags = 0;
+
+ private:
+  void Finish();
 };
