@@ -9,10 +9,6 @@ inline bool IsCommand(UINT message, WPARAM wParam, UINT commandId) {
   return message == WM_COMMAND && LOWORD(wParam) == commandId;
 }
 
-inline bool IsCommandInRange(UINT message, WPARAM wParam, UINT firstId, UINT lastId) {
-  return message == WM_COMMAND && LOWORD(wParam) >= firstId && LOWORD(wParam) <= lastId;
-}
-
 inline bool IsNotify(UINT message, LPARAM lParam, UINT code) {
   return message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == code;
 }
