@@ -9,11 +9,13 @@ add_test(NAME wine.session.stop COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-test/se
 set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
 set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine)
 
-# lexidart_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [RUN_SERIAL] [TIMEOUT s])
-# builds a GoogleTest program and registers it; RUN_SERIAL keeps tests that use the desktop's
-# focus, clipboard or hot keys away from each other.
+# lexidart_add_test(NAME name SOURCES ... [LIBS ...] [LABELS ...] [PARALLEL | RUN_SERIAL] [TIMEOUT s])
+# builds a GoogleTest program and registers it. Test programs share one Wine desktop, whose
+# focus, capture, clipboard and hot keys they would fight over, so each holds the desktop while
+# it runs; only a PARALLEL program, which opens no window, runs beside another. RUN_SERIAL runs
+# alone altogether.
 function(lexidart_add_test)
-  cmake_parse_arguments(T "RUN_SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL;PARALLEL" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
@@ -24,5 +26,7 @@ function(lexidart_add_test)
                                             TIMEOUT ${T_TIMEOUT})
   if(T_RUN_SERIAL)
     set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
+  elseif(NOT T_PARALLEL)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK desktop)
   endif()
 endfunction()
