@@ -1,0 +1,21 @@
+#include "lookup/RaiseComError.h"
+
+#include <utility>
+
+#include "lookup/ComError.h"
+
+void RaiseComError(HRESULT hr, ComPtr<IErrorInfo> info) { throw lexidart::_com_error(hr, std::move(info)); }
+
+void RaiseFailedCall(HRESULT hr, IUnknown* source, REFIID iid) {
+  ComPtr<IErrorInfo> info;
+  if (source != nullptr) {
+    ComPtr<ISupportErrorInfo> support;
+    if (SUCCEEDED(source->QueryInterface(IID_ISupportErrorInfo, support.put_void())) && support) {
+      const HRESULT answer = support->InterfaceSupportsErrorInfo(iid);
+      support.reset();
+      // Exactly S_OK: S_FALSE is a success code that means "no".
+      if (answer == S_OK && GetErrorInfo(0, info.put()) != S_OK) info.reset();
+    }
+  }
+  RaiseComError(hr, std::move(info));
+}

@@ -1,0 +1,102 @@
+#include "lookup/ReportingLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../text/TestAllocator.h"
+#include "ClipboardContents.h"
+#include "FakeHelpSystem.h"
+#include "LookupTest.h"
+#include "MessageBoxWatcher.h"
+
+namespace {
+
+using ReportingLookupTest = LookupTest;
+
+std::wstring Win32Message(DWORD code) {
+  wchar_t text[512] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 ARRAYSIZE(text), nullptr);
+  std::wstring message(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
+  return message;
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+// A failed lookup is told in one box owned by the main window, naming the keyword and the error
+// (description, else the system's text, else the hex code), and the next lookup works.
+TEST_F(ReportingLookupTest, FailureIsToldAndTheNextLookupWorks) {
+  const struct {
+    FakeBehaviour behaviour;
+    std::wstring error;
+  } cases[] = {
+      {{S_OK, S_OK, S_OK, false, E_FAIL, S_OK, L"Help index is damaged"}, L"Help index is damaged"},
+      {{S_OK, S_OK, S_OK, false, E_ACCESSDENIED, S_FALSE}, Win32Message(ERROR_ACCESS_DENIED)},
+      {{S_OK, S_OK, S_OK, false, static_cast<HRESULT>(0xA0041234)}, L"0xA0041234"},
+      {{S_OK, S_OK, S_OK, true}, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    // Only the E_POINTER row leaves the error's wording open.
+    ASSERT_TRUE(c.behaviour.nullHelp || !c.error.empty());
+    FakeHelpSystem help(c.behaviour);
+    MessageBoxWatcher watcher;
+    const HRESULT hr = LookUpKeywordReporting(owner.get(), L"MessageBox");
+    const auto& boxes = watcher.Stop();
+    EXPECT_EQ(hr, c.behaviour.nullHelp ? E_POINTER : c.behaviour.search);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, owner.get());
+    EXPECT_EQ(boxes[0].caption, L"Lexidart");
+    EXPECT_TRUE(Contains(boxes[0].text, L"\"MessageBox\"")) << boxes[0].text;
+    EXPECT_TRUE(Contains(boxes[0].text, c.error)) << boxes[0].text;
+    EXPECT_EQ(help.record.references, 0);
+
+    help.behaviour = {};
+    EXPECT_EQ(LookUpKeywordReporting(owner.get(), L"GetDC"), S_OK);
+    EXPECT_EQ(help.record.keyword, L"GetDC");
+    EXPECT_EQ(help.record.references, 0);
+  }
+}
+
+// A huge keyword is searched in full but shown shortened, so the error still fits in the box.
+TEST_F(ReportingLookupTest, LongKeywordIsShortenedInTheBox) {
+  FakeBehaviour behaviour;
+  behaviour.search = E_FAIL;
+  behaviour.description = L"Help index is damaged";
+  FakeHelpSystem help(behaviour);
+  const std::wstring keyword(100000, L'k');
+  MessageBoxWatcher watcher;
+  LookUpKeywordReporting(owner.get(), keyword.c_str());
+  const auto& boxes = watcher.Stop();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(Contains(boxes[0].text, L"kkk...\"")) << boxes[0].text;
+  EXPECT_TRUE(Contains(boxes[0].text, L"Help index is damaged"));
+  EXPECT_EQ(help.record.keyword, keyword);
+}
+
+// The clipboard path: a copy that runs out of memory is told and the next clipboard lookup
+// works; no text at all is no lookup and no box.
+TEST_F(ReportingLookupTest, ClipboardFailuresAreToldAndNoTextIsQuiet) {
+  FakeHelpSystem help;
+  ASSERT_TRUE(SetClipboardText(owner.get(), L"MessageBox"));
+  TestTextHeap heap;
+  heap.allocator.failing = true;
+  MessageBoxWatcher watcher;
+  EXPECT_EQ(LookUpClipboardReporting(owner.get(), heap.manager), E_OUTOFMEMORY);
+  EXPECT_EQ(help.record.searches, 0);
+  EXPECT_EQ(LookUpClipboardReporting(owner.get()), S_OK);
+  EXPECT_EQ(help.record.keyword, L"MessageBox");
+  ASSERT_TRUE(SetClipboardImageOnly(owner.get()));
+  EXPECT_EQ(LookUpClipboardReporting(owner.get()), S_FALSE);
+  const auto& boxes = watcher.Stop();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(Contains(boxes[0].text, L"clipboard")) << boxes[0].text;
+  EXPECT_EQ(boxes[0].owner, owner.get());
+  EXPECT_EQ(help.record.searches, 1);
+}
+
+}  // namespace
