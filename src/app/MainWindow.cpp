@@ -1,0 +1,123 @@
+#include "app/MainWindow.h"
+
+#include "about/AboutDialog.h"
+#include "app/AppIdentity.h"
+#include "app/HandOffPayload.h"
+#include "framework/MessageMap.h"
+#include "lookup/ReportingLookup.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+WindowClassInfo MakeClassInfo() {
+  WindowClassInfo info = {};
+  info.wc.cbSize = sizeof info.wc;
+  info.wc.style = 0;
+  info.wc.lpfnWndProc = WindowBase::FirstWindowMessage;
+  info.wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  info.wc.lpszClassName = INSTANCE_NAME;
+  info.cursorId = IDC_ARROW;
+  info.systemCursor = TRUE;
+  info.frameResourceId = IDR_TRAY;
+  return info;
+}
+
+// The class is registered once, on the first creation, and lives until the process ends.
+WindowClassInfo mainWindowClass = MakeClassInfo();
+
+}  // namespace
+
+MainWindow::MainWindow() : FrameWindow(mainWindowClass) {}
+
+HWND MainWindow::Create() {
+  return CreateFromResource(nullptr, nullptr, WS_POPUP, WS_EX_TRANSPARENT, nullptr);
+}
+
+BOOL MainWindow::RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId) {
+  if (mapId != 0) return FALSE;
+  if (message == WM_CREATE) {
+    result = HandleCreate();
+    return TRUE;
+  }
+  if (message == WM_DESTROY) {
+    // The frame's own WM_DESTROY and default processing still follow.
+    PostQuitMessage(0);
+    result = 1;
+  }
+  if (message == MSG_RUN_PENDING_LOOKUP) {
+    result = RunPendingLookup();
+    return TRUE;
+  }
+  if (message == WM_COPYDATA) {
+    result = StoreHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    return TRUE;
+  }
+  if (message == WM_HOTKEY) {
+    result = LookUpClipboardOnHotKey(wParam);
+    return TRUE;
+  }
+  if (IsCommand(message, wParam, ID_TRAY_EXIT)) {
+    result = Exit();
+    return TRUE;
+  }
+  if (IsCommand(message, wParam, ID_TRAY_SEARCH)) {
+    result = LookUpClipboard();
+    return TRUE;
+  }
+  if (IsCommand(message, wParam, ID_TRAY_ABOUT)) {
+    result = ShowAboutBox();
+    return TRUE;
+  }
+  if (HandleFrameMessage(window, message, wParam, lParam, result, 0)) return TRUE;
+  return RouteTrayMessage(window, message, wParam, lParam, result, 0);
+}
+
+LRESULT MainWindow::HandleCreate() {
+  if (SUCCEEDED(AddIcon(windowHandle))) SetTip(L"Lexidart");
+  // Fails when another program owns Ctrl+Shift+A; everything else works without it.
+  RegisterHotKey(windowHandle, HOTKEY_LOOKUP, HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY);
+  return 0;
+}
+
+LRESULT MainWindow::StoreHandOff(const COPYDATASTRUCT* data) noexcept {
+  try {
+    pendingQuery = ReadHandOffText(data);
+    pendingQuery.ReplaceAll(L"\"", L"");
+  } catch (const HResultError&) {
+    // No memory for the text: the hand-off is dropped rather than half kept.
+    pendingQuery.Clear();
+    return 0;
+  }
+  PostMessageW(windowHandle, MSG_RUN_PENDING_LOOKUP, 0, 0);
+  return 0;
+}
+
+LRESULT MainWindow::RunPendingLookup() noexcept {
+  // A copy: a hand-off that arrives while this lookup's message box is open replaces
+  // pendingQuery, and the text this lookup reports must stay alive until it returns.
+  const SharedText query = pendingQuery;
+  if (query.Length() != 0) LookUpKeywordReporting(windowHandle, query.Chars());
+  return 0;
+}
+
+LRESULT MainWindow::LookUpClipboardOnHotKey(WPARAM hotKeyId) noexcept {
+  if (hotKeyId == HOTKEY_LOOKUP) LookUpClipboardReporting(windowHandle);
+  return 0;
+}
+
+LRESULT MainWindow::LookUpClipboard() noexcept {
+  LookUpClipboardReporting(windowHandle);
+  return 0;
+}
+
+LRESULT MainWindow::ShowAboutBox() noexcept {
+  RunAboutBox();
+  return 0;
+}
+
+LRESULT MainWindow::Exit() {
+  // Default processing of WM_CLOSE destroys the window; WM_DESTROY then ends the pump.
+  PostMessageW(windowHandle, WM_CLOSE, 0, 0);
+  return 0;
+}

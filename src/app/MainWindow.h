@@ -1,0 +1,37 @@
+// The program's only top-level window, never shown. It owns the tray icon (its second base),
+// receives the hot key, the tray menu's commands and the hand-off of a second copy, and starts
+// the lookups. A hand-off is only stored during WM_COPYDATA and looked up from a posted message,
+// so the sending copy is released before the lookup starts.
+#pragma once
+
+#include <windows.h>
+
+#include "app/TrayIcon.h"
+#include "framework/FrameWindow.h"
+#include "text/SharedText.h"
+
+class MainWindow : public FrameWindow, public TrayIcon {
+ public:
+  MainWindow();
+  ~MainWindow() override = default;
+
+  // A hidden pop-up with the tray menu as its menu; null when it cannot be created.
+  HWND Create();
+
+  BOOL RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                    DWORD mapId) override;
+
+  // The text of the last hand-off, double quotes removed.
+  const SharedText& PendingQuery() const { return pendingQuery; }
+
+ private:
+  LRESULT HandleCreate();
+  LRESULT StoreHandOff(const COPYDATASTRUCT* data) noexcept;
+  LRESULT RunPendingLookup() noexcept;
+  LRESULT LookUpClipboardOnHotKey(WPARAM hotKeyId) noexcept;
+  LRESULT LookUpClipboard() noexcept;
+  LRESULT ShowAboutBox() noexcept;
+  LRESULT Exit();
+
+  SharedText pendingQuery;
+};

@@ -1,0 +1,42 @@
+#include "app/StartUp.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "app/AppIdentity.h"
+#include "app/HandOff.h"
+#include "app/RunApplication.h"
+#include "framework/ModuleState.h"
+#include "framework/OwnedHandle.h"
+
+namespace {
+
+int RunResident(HINSTANCE instance, const wchar_t* commandTail, int showFlag) noexcept {
+  CoInitialize(nullptr);
+  // Makes this a GUI thread before the common controls and the framework touch it.
+  DefWindowProcW(nullptr, WM_NULL, 0, 0);
+  INITCOMMONCONTROLSEX controls = {};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_BAR_CLASSES;
+  InitCommonControlsEx(&controls);
+  InitModuleState(nullptr, instance, nullptr);
+  const int result = RunApplication(commandTail, showFlag);
+  TermModuleState();
+  CoUninitialize();
+  return result;
+}
+
+}  // namespace
+
+int StartLexidart(HINSTANCE instance, const wchar_t* commandTail, int showFlag) noexcept {
+  SetLastError(ERROR_SUCCESS);
+  KernelHandle mutex(CreateMutexW(nullptr, FALSE, INSTANCE_NAME));
+  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    SendHandOff(FindResidentWindow(INSTANCE_NAME, HAND_OFF_PATIENCE_MS, HAND_OFF_POLL_MS), commandTail);
+    return 0;
+  }
+  // The mutex is closed last, after COM has been left.
+  return RunResident(instance, commandTail, showFlag);
+}
