@@ -1,0 +1,30 @@
+// The commands of lexidart_e2e, the Windows-side driver of Lexidart's end-to-end tests. Each
+// command prints what it saw, one "key=value" line per fact, and answers 0 when it did what was
+// asked, 1 when the thing awaited never came, 2 for a usage error.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+using Arguments = std::vector<std::wstring>;
+
+inline constexpr wchar_t RESIDENT_CLASS[] = L"Lexidart - VANTOREL";
+inline constexpr UINT TRAY_CALLBACK = WM_USER + 1000;
+inline constexpr UINT TRAY_ICON_ID = 128;
+
+// The resident copy's main window, waited for up to `timeoutMs`; null when it never appeared.
+HWND WaitForResident(DWORD timeoutMs);
+DWORD WindowProcessId(HWND window);
+
+// Prints a line of UTF-8 text (escaped as the help server's log escapes keywords).
+void PrintLine(const std::wstring& key, const std::wstring& value);
+std::wstring Escape(const std::wstring& text);
+
+int CommandFakeResident(const Arguments& args);
+int CommandHandOffBurst(const Arguments& args);
+int CommandPopupMenu(const Arguments& args);
+int CommandTrayIcons(const Arguments& args);
+int CommandDialog(const Arguments& args);
+int CommandNoDialog(const Arguments& args);

@@ -1,0 +1,164 @@
+// lexidart_e2e: what the end-to-end tests cannot do from a shell. Usage:
+//   wait-window MS                    the resident window exists (prints pid)
+//   wait-gone MS                      no resident window any more
+//   launch [--wait] COMMAND-LINE      CreateProcessW with this one string, so quotes arrive exactly;
+//                                     --wait prints the exit code
+//   copydata [--cb N] [--null] HEX    WM_COPYDATA with these bytes (hex), cbData N if given
+//   handoff-burst TEXT TEXT           two hand-offs queued before the resident copy runs again
+//   post MESSAGE WPARAM LPARAM...     posts to the resident window, once per LPARAM
+//   taskbar-created                   broadcasts the shell's "TaskbarCreated"
+//   fake-resident MS [--delay MS] [--count N] [--no-window]
+//                                     holds the mutex (and a window) and prints the hand-offs
+//                                     received, for MS or until N have come
+//   menu wait MS | menu click POSITION | menu gone MS
+//   tray-icons                        the notification area's icons and tips (64-bit only)
+//   dialog MS [--keep]                prints the resident copy's dialog and closes it
+//   no-dialog MS                      no dialog of the resident copy appears in MS
+//   hold MS                           stays alive for MS: Wine's desktop, and the notification
+//                                     area with it, ends with the last process
+//   terminate                         ends the resident copy at once (clean-up after a failure)
+#include "E2eCommands.h"
+#include "framework/OwnedHandle.h"
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+int Usage() {
+  std::fputs("usage: lexidart_e2e COMMAND ...; see the source's head\n", stderr);
+  return 2;
+}
+
+DWORD Number(const std::wstring& text) { return static_cast<DWORD>(std::wcstoul(text.c_str(), nullptr, 0)); }
+
+int WaitWindow(const Arguments& args) {
+  if (args.size() != 1) return Usage();
+  const HWND window = WaitForResident(Number(args[0]));
+  if (window == nullptr) return 1;
+  PrintLine(L"pid", std::to_wstring(WindowProcessId(window)));
+  return 0;
+}
+
+int WaitGone(const Arguments& args) {
+  if (args.size() != 1) return Usage();
+  const ULONGLONG end = GetTickCount64() + Number(args[0]);
+  while (FindWindowW(RESIDENT_CLASS, nullptr) != nullptr) {
+    if (GetTickCount64() > end) return 1;
+    Sleep(20);
+  }
+  return 0;
+}
+
+int Launch(const Arguments& args) {
+  const bool wait = !args.empty() && args[0] == L"--wait";
+  if (args.size() != (wait ? 2u : 1u)) return Usage();
+  std::wstring commandLine = args.back();
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    PrintLine(L"error", std::to_wstring(GetLastError()));
+    return 1;
+  }
+  PrintLine(L"pid", std::to_wstring(process.dwProcessId));
+  std::fflush(stdout);
+  KernelHandle thread(process.hThread);
+  KernelHandle child(process.hProcess);
+  if (wait) {
+    WaitForSingleObject(child.get(), INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(child.get(), &code);
+    PrintLine(L"exit", std::to_wstring(code));
+  }
+  return 0;
+}
+
+std::string Bytes(const std::wstring& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::wcstoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+  }
+  return bytes;
+}
+
+int CopyData(const Arguments& args) {
+  std::string bytes;
+  bool nullData = false;
+  bool haveCb = false;
+  DWORD cb = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == L"--cb" && i + 1 < args.size()) {
+      haveCb = true;
+      cb = Number(args[++i]);
+    } else if (args[i] == L"--null") {
+      nullData = true;
+    } else {
+      bytes = Bytes(args[i]);
+    }
+  }
+  const HWND window = WaitForResident(5000);
+  if (window == nullptr) return 1;
+  COPYDATASTRUCT record = {};
+  record.cbData = haveCb ? cb : static_cast<DWORD>(bytes.size());
+  record.lpData = nullData ? nullptr : bytes.data();
+  SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+  return 0;
+}
+
+int Post(const Arguments& args) {
+  if (args.size() < 3) return Usage();
+  const HWND window = WaitForResident(5000);
+  if (window == nullptr) return 1;
+  for (size_t i = 2; i < args.size(); ++i) {
+    PostMessageW(window, Number(args[0]), Number(args[1]), static_cast<LPARAM>(Number(args[i])));
+  }
+  return 0;
+}
+
+int TaskbarCreated(const Arguments& args) {
+  if (!args.empty()) return Usage();
+  // The id changes with every start of the Wine server, so it is asked for, never written down.
+  const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  return 0;
+}
+
+int Hold(const Arguments& args) {
+  if (args.size() != 1) return Usage();
+  Sleep(Number(args[0]));
+  return 0;
+}
+
+int Terminate(const Arguments& args) {
+  if (!args.empty()) return Usage();
+  const HWND window = FindWindowW(RESIDENT_CLASS, nullptr);
+  if (window == nullptr) return 0;
+  KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, WindowProcessId(window)));
+  return process && TerminateProcess(process.get(), 99) ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return Usage();
+  const std::wstring command = argv[1];
+  const Arguments args(argv + 2, argv + argc);
+  if (command == L"wait-window") return WaitWindow(args);
+  if (command == L"wait-gone") return WaitGone(args);
+  if (command == L"launch") return Launch(args);
+  if (command == L"copydata") return CopyData(args);
+  if (command == L"handoff-burst") return CommandHandOffBurst(args);
+  if (command == L"post") return Post(args);
+  if (command == L"taskbar-created") return TaskbarCreated(args);
+  if (command == L"fake-resident") return CommandFakeResident(args);
+  if (command == L"menu") return CommandPopupMenu(args);
+  if (command == L"tray-icons") return CommandTrayIcons(args);
+  if (command == L"dialog") return CommandDialog(args);
+  if (command == L"no-dialog") return CommandNoDialog(args);
+  if (command == L"hold") return Hold(args);
+  if (command == L"terminate") return Terminate(args);
+  return Usage();
+}
