@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Performance table for both presets, not part of CI:
+#   tools/bench/run-all.sh [--quick]
+# Builds the win32 and win64 presets in build/pf32 and build/pf64, runs the benchmarks of each
+# in one Wine session of its own and prints a markdown table. --quick skips the 60 s idle
+# measurement of each preset. Every figure is printed beside a baseline from the same run.
+set -euo pipefail
+
+# Sample sizes are printed with one decimal, so a boundary case such as 192.0 KiB still counts
+# as met; awk does the comparison because bash has no floating point.
+meets() { # meets FIGURE OP GOAL -> yes/no
+  awk -v f="$1" -v g="$3" -v op="$2" 'BEGIN {
+    if (f !~ /^[0-9]+(\.[0-9]+)?$/) { print "no"; exit }
+    ok = (op == "<=") ? (f <= g) : (op == ">=") ? (f >= g) : (f == g)
+    print ok ? "yes" : "no" }'
+}
+
+# field OUTPUT LABEL -> the first number after LABEL at the start of a line, or nothing.
+field() {
+  printf '%s\n' "$1" | awk -v l="$2" 'index($0, l) == 1 {
+    rest = substr($0, length(l) + 1)
+    if (match(rest, /[0-9]+(\.[0-9]+)?/)) { print substr(rest, RSTART, RLENGTH); exit } }'
+}
+
+row() { printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$@"; }
+
+# A benchmark that reports a fault (lost messages, differing checksums, a non-zero exit) or
+# whose output lacks a figure gets no "yes", whatever its ratio says.
+text_row() { # text_row PRESET STATUS OUTPUT
+  local out=$3 a b r met
+  a=$(field "$out" 'SharedText') b=$(field "$out" 'std::wstring') r=$(field "$out" 'ratio')
+  if [ "$2" != 0 ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
+    row "$1" 'Text: SharedText append' "failed (exit $2)" "${b:-?} ms std::wstring" "${r:-?}" '≤ 1.5' 'no'
+    return
+  fi
+  met=$(meets "$r" '<=' 1.5)
+  row "$1" 'Text: SharedText append' "$a ms" "$b ms std::wstring" "$r" '≤ 1.5' "$met"
+}
+
+dispatch_row() { # dispatch_row PRESET STATUS OUTPUT
+  local out=$3 a b r met
+  a=$(field "$out" 'thunk + RouteMessage') b=$(field "$out" 'plain procedure') r=$(field "$out" 'ratio')
+  if [ "$2" != 0 ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
+    row "$1" 'Dispatch: thunk + RouteMessage' "failed (exit $2)" "${b:-?} msg/s plain procedure" "${r:-?}" '≥ 0.95' 'no'
+    return
+  fi
+  met=$(meets "$r" '>=' 0.95)
+  row "$1" 'Dispatch: thunk + RouteMessage' "$a msg/s" "$b msg/s plain procedure" "$r" '≥ 0.95' "$met"
+}
+
+# handoff_rows PRESET STATUS OUTPUT QUICK: the lookup row and the idle row from one run.
+handoff_rows() {
+  local out=$3 a b r idle met
+  a=$(field "$out" 'handoff_per_s=') b=$(field "$out" 'bare_per_s=') r=$(field "$out" 'ratio=')
+  idle=$(field "$out" 'idle_cpu_ms=')
+  if [ "$2" != 0 ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
+    row "$1" 'Lookups: through the resident copy' "failed (exit $2)" "${b:-?}/s bare COM loop" "${r:-?}" '≥ 0.9' 'no'
+  else
+    met=$(meets "$r" '>=' 0.9)
+    row "$1" 'Lookups: through the resident copy' "$a/s" "$b/s bare COM loop" "$r" '≥ 0.9' "$met"
+  fi
+  if [ "$4" = 1 ]; then
+    row "$1" 'Idle: CPU in 60 s' 'skipped (--quick)' '—' '—' '0 ms' '—'
+  elif [ "$2" != 0 ] || [ -z "$idle" ]; then
+    row "$1" 'Idle: CPU in 60 s' "failed (exit $2)" '—' '—' '0 ms' 'no'
+  else
+    row "$1" 'Idle: CPU in 60 s' "$idle ms" '—' '—' '0 ms' "$(meets "$idle" '=' 0)"
+  fi
+}
+
+# Windows' own DLLs and the API sets; anything else (libstdc++-6.dll, libgcc_s_*.dll,
+# libwinpthread-1.dll) would be missing on a user's machine.
+system_dll() {
+  case "${1,,}" in
+    kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | oleaut32.dll | advapi32.dll | \
+      comctl32.dll | comdlg32.dll | msvcrt.dll | shlwapi.dll | uxtheme.dll | version.dll | \
+      ws2_32.dll | api-ms-win-*.dll) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+size_rows() { # size_rows PRESET EXE TRIPLET
+  local exe=$2 copy bytes kib dlls all=yes d
+  if ! [ -f "$exe" ]; then
+    row "$1" 'Size: Lexidart.exe stripped' 'not available: Lexidart target not built' '—' '—' '≤ 192 KiB' '—'
+    row "$1" 'Size: imports' 'not available' '—' '—' 'system DLLs only' '—'
+    return
+  fi
+  copy=$(mktemp)
+  "$3-strip" -o "$copy" "$exe"
+  bytes=$(stat -c %s "$copy")
+  dlls=$("$3-objdump" -p "$copy" | awk '/DLL Name:/ {print $3}' | sort -fu)
+  rm -f "$copy"
+  kib=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1024 }')
+  row "$1" 'Size: Lexidart.exe stripped' "$kib KiB ($bytes bytes)" '—' '—' '≤ 192 KiB' "$(meets "$kib" '<=' 192)"
+  for d in $dlls; do system_dll "$d" || all=no; done
+  row "$1" 'Size: imports' "$(printf '%s\n' "$dlls" | paste -sd' ')" '—' '—' 'system DLLs only' "$all"
+}
+
+# The hand-off benchmark belongs to the resident program's work; call it only once it is
+# committed, so that an unfinished copy in a working tree never produces a figure.
+handoff_available() {
+  git -C "$top" ls-files --error-unmatch tools/bench/handoff-lookup.sh tools/bench/handoff_lookup.cpp \
+    >/dev/null 2>&1
+}
+
+run_preset() { # run_preset PRESET BUILD-DIR TRIPLET
+  local preset=$1 build=$2 session out status targets=(Lexidart bench_text_append bench_dispatch)
+  handoff_available && targets=(all)
+  [ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -B "$build" >"$build.configure.log" 2>&1 ||
+    { echo "configure of $preset failed: $build.configure.log" >&2; return 1; }
+  cmake --build "$build" -j2 --target "${targets[@]}" >"$build.build.log" 2>&1 ||
+    { echo "build of $preset failed: $build.build.log" >&2; return 1; }
+
+  session=$sessions/$preset
+  "$top/tools/wine-test/session" start "$session" >/dev/null
+  status=0
+  out=$("$top/tools/wine-test/run" "$session" "$build/tools/bench/bench_text_append.exe" </dev/null 2>/dev/null |
+    tr -d '\r') || status=$?
+  printf '%s\n' "$out" >"$build.text.log"
+  text_row "$preset" "$status" "$out" >>"$table"
+  status=0
+  out=$("$top/tools/wine-test/run" "$session" "$build/tools/bench/bench_dispatch.exe" </dev/null 2>/dev/null |
+    tr -d '\r') || status=$?
+  printf '%s\n' "$out" >"$build.dispatch.log"
+  dispatch_row "$preset" "$status" "$out" >>"$table"
+  "$top/tools/wine-test/session" stop "$session"
+
+  if handoff_available; then
+    # It starts a session of its own, with the stand-in help system registered in it.
+    status=0
+    out=$("$top/tools/bench/handoff-lookup.sh" "$build" 1000 "$([ "$quick" = 1 ] && echo 0 || echo 60)" \
+      2>"$build.handoff.err") || status=$?
+    printf '%s\n' "$out" >"$build.handoff.log"
+    handoff_rows "$preset" "$status" "$out" "$quick" >>"$table"
+  else
+    row "$preset" 'Lookups: through the resident copy' 'not measured: benchmark not yet available' '—' '—' '≥ 0.9' '—' >>"$table"
+    row "$preset" 'Idle: CPU in 60 s' 'not measured: benchmark not yet available' '—' '—' '0 ms' '—' >>"$table"
+  fi
+  size_rows "$preset" "$build/src/app/Lexidart.exe" "$3" >>"$table"
+}
+
+# A failed step must not leave a wineserver or an Xvfb behind.
+cleanup() {
+  local s
+  for s in "$sessions"/win32 "$sessions"/win64; do
+    if [ -e "$s/env" ]; then "$top/tools/wine-test/session" stop "$s" >/dev/null 2>&1 || true; fi
+  done
+  rm -rf "$sessions"
+}
+
+main() {
+  quick=0
+  case "${1:-}" in
+    --quick) quick=1 ;;
+    '') ;;
+    *) echo "usage: tools/bench/run-all.sh [--quick]" >&2; exit 2 ;;
+  esac
+  top=$(cd "$(dirname "$0")/../.." && pwd)
+  sessions=$(mktemp -d /tmp/lexidart-run-all.XXXXXX)
+  table=$sessions/table.md
+  trap cleanup EXIT
+  mkdir -p "$top/build"
+  {
+    row Preset Measure Figure Baseline Ratio Goal 'Met?'
+    row --- --- --- --- --- --- ---
+  } >"$table"
+  run_preset win32 "$top/build/pf32" i686-w64-mingw32
+  run_preset win64 "$top/build/pf64" x86_64-w64-mingw32
+  cat "$table"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then main "$@"; fi
