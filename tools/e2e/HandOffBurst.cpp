@@ -1,19 +1,46 @@
 // handoff-burst: two hand-offs that both reach the resident copy before it can dispatch the
-// lookup that the first one posts. Its GUI thread is suspended while both sends are queued;
-// once it runs again it takes the sent messages, in order, before anything posted.
-#include <thread>
+// lookup that the first one posts. Its GUI thread is suspended while two sender processes queue
+// their sends, one after the other; once it runs again it takes the sent messages, in order,
+// before anything posted. The senders are processes, not threads: 32-bit Wine under qemu-user
+// crashes when threads of one process send messages at the same time.
+#include <cwchar>
 
 #include "E2eCommands.h"
 #include "framework/OwnedHandle.h"
 
 namespace {
 
-void SendText(HWND window, const std::wstring& text) {
-  std::wstring payload = text;
-  COPYDATASTRUCT record = {};
-  record.cbData = static_cast<DWORD>((payload.size() + 1) * sizeof(wchar_t));
-  record.lpData = payload.data();
-  SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+std::wstring Utf16Hex(const std::wstring& text) {
+  std::wstring hex;
+  for (const wchar_t unit : text + L'\0') {
+    wchar_t pair[8];
+    std::swprintf(pair, 8, L"%02x%02x", unit & 0xFF, unit >> 8);
+    hex += pair;
+  }
+  return hex;
+}
+
+// Starts "copydata" in a process of its own and returns once its send is about to be queued.
+KernelHandle StartSender(const std::wstring& text, const wchar_t* signalName) {
+  KernelHandle signal(CreateEventW(nullptr, TRUE, FALSE, signalName));
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine =
+      L"\"" + std::wstring(self) + L"\" copydata --signal " + signalName + L" " + Utf16Hex(text);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!signal || !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process)) {
+    return KernelHandle();
+  }
+  KernelHandle thread(process.hThread);
+  KernelHandle child(process.hProcess);
+  const HANDLE waits[] = {signal.get(), child.get()};
+  WaitForMultipleObjects(2, waits, FALSE, 30000);
+  // The send follows the signal at once; this leaves it ample time to be queued.
+  Sleep(300);
+  return child;
 }
 
 }  // namespace
@@ -28,12 +55,11 @@ int CommandHandOffBurst(const Arguments& args) {
     PrintLine(L"error", L"cannot suspend the resident copy");
     return 1;
   }
-  std::thread first(SendText, window, args[0]);
-  Sleep(300);
-  std::thread second(SendText, window, args[1]);
-  Sleep(300);
+  const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+  KernelHandle first = StartSender(args[0], (L"lexidart-e2e-first-" + tag).c_str());
+  KernelHandle second = StartSender(args[1], (L"lexidart-e2e-second-" + tag).c_str());
   ResumeThread(thread.get());
-  first.join();
-  second.join();
-  return 0;
+  if (!first || !second) return 1;
+  const HANDLE senders[] = {first.get(), second.get()};
+  return WaitForMultipleObjects(2, senders, TRUE, 30000) == WAIT_OBJECT_0 ? 0 : 1;
 }

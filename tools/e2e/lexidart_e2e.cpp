@@ -3,7 +3,9 @@
 //   wait-gone MS                      no resident window any more
 //   launch [--wait] COMMAND-LINE      CreateProcessW with this one string, so quotes arrive exactly;
 //                                     --wait prints the exit code
-//   copydata [--cb N] [--null] HEX    WM_COPYDATA with these bytes (hex), cbData N if given
+//   copydata [--cb N] [--null] [--signal EVENT] HEX
+//                                     WM_COPYDATA with these bytes (hex), cbData N if given;
+//                                     sets the named event right before sending
 //   handoff-burst TEXT TEXT           two hand-offs queued before the resident copy runs again
 //   post MESSAGE WPARAM LPARAM...     posts to the resident window, once per LPARAM
 //   taskbar-created                   broadcasts the shell's "TaskbarCreated"
@@ -88,10 +90,13 @@ int CopyData(const Arguments& args) {
   bool nullData = false;
   bool haveCb = false;
   DWORD cb = 0;
+  KernelHandle signal;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == L"--cb" && i + 1 < args.size()) {
       haveCb = true;
       cb = Number(args[++i]);
+    } else if (args[i] == L"--signal" && i + 1 < args.size()) {
+      signal.reset(OpenEventW(EVENT_MODIFY_STATE, FALSE, args[++i].c_str()));
     } else if (args[i] == L"--null") {
       nullData = true;
     } else {
@@ -103,6 +108,7 @@ int CopyData(const Arguments& args) {
   COPYDATASTRUCT record = {};
   record.cbData = haveCb ? cb : static_cast<DWORD>(bytes.size());
   record.lpData = nullData ? nullptr : bytes.data();
+  if (signal) SetEvent(signal.get());
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
   return 0;
 }
