@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Benchmark, not a test: lookups through a resident Lexidart against the bare help-system calls,
+# and the CPU time the resident copy uses while it sits idle.
+#   tools/bench/handoff-lookup.sh BUILD-DIR [N] [IDLE-SECONDS]
+# BUILD-DIR is a configured and built tree (build/win32, build/win64, ...); N lookups each way
+# (default 1000); the idle measurement lasts IDLE-SECONDS (default 60) and reads the resident
+# Wine process's user and system time from /proc, Wine's own threads included.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath "$1")
+n=${2:-1000}
+idle=${3:-60}
+session=$(mktemp -d /tmp/lexidart-bench.XXXXXX)
+run=$top/tools/wine-test/run
+resident=''
+
+cleanup() {
+  if [ -n "$resident" ] && kill -0 "$resident" 2>/dev/null; then
+    "$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" terminate >/dev/null 2>&1 || true
+  fi
+  "$top/tools/wine-test/session" stop "$session"
+}
+trap cleanup EXIT
+
+"$top/tools/wine-test/session" start "$session" >/dev/null
+pe=$(od -An -tu4 -j60 -N4 "$build/src/app/Lexidart.exe" | tr -d ' ')
+if [ "$(od -An -tx2 -j$((pe + 4)) -N2 "$build/src/app/Lexidart.exe" | tr -d ' ')" = 014c ]; then
+  "$top/tools/helpserver/register.sh" "$session/prefix" "$build/tools/helpserver" -
+else
+  "$top/tools/helpserver/register.sh" "$session/prefix" - "$build/tools/helpserver"
+fi
+log=$session/lookups.log
+export LEXIDART_HELP_LOG="Z:${log//\//\\}"
+
+"$run" "$session" "$build/src/app/Lexidart.exe" </dev/null >/dev/null 2>&1 &
+resident=$!
+"$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" wait-window 20000 >/dev/null
+
+"$run" "$session" "$build/tools/bench/bench_handoff_lookup.exe" "$n" </dev/null | tr -d '\r'
+
+# utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks; the command name in
+# field 2 holds no blanks here.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$resident/stat"; }
+sleep 2
+before=$(cpu_ticks)
+sleep "$idle"
+after=$(cpu_ticks)
+echo "idle_seconds=$idle"
+echo "idle_cpu_ms=$(((after - before) * 1000 / $(getconf CLK_TCK)))"
+
+"$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" post 0x111 1001 0
+code=0
+wait "$resident" || code=$?
+resident=''
+echo "exit_code=$code"
