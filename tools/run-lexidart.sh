@@ -141,7 +141,8 @@ if [ "${1:-}" = --exit ]; then
   say "Lexidart has ended"
   exit 0
 fi
-name=${1:-MessageBox}
+# The words given are one name, blanks kept, as on Lexidart's own command line.
+name=${*:-MessageBox}
 
 "$top/tools/setup.sh"
 say "building the win32 preset"
