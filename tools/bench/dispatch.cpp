@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchClock.h"
 #include "framework/WindowBase.h"
 
 namespace {
@@ -38,17 +39,6 @@ class BoundWindow final : public WindowBase {
 LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_APP) return Work(wParam);
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
 }
 
 double Round(HWND window) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "BenchClock.h"
 #include "app/AppIdentity.h"
 #include "framework/OwnedHandle.h"
 #include "lookup/HelpSystem.h"
@@ -26,17 +27,6 @@
 namespace {
 
 constexpr wchar_t kKeyword[] = L"MessageBox";
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
 
 std::wstring LogPath() {
   wchar_t path[MAX_PATH] = {};

@@ -7,23 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchClock.h"
 #include "text/SharedText.h"
 
 namespace {
 
 constexpr int kUnits = 1 << 19;
 constexpr int kRepetitions = 15;
-
-double Now() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / frequency;
-}
 
 wchar_t UnitAt(int i) { return static_cast<wchar_t>(L'a' + i % 26); }
 

@@ -20,7 +20,6 @@ DWORD WindowProcessId(HWND window);
 
 // Prints a line of UTF-8 text (escaped as the help server's log escapes keywords).
 void PrintLine(const std::wstring& key, const std::wstring& value);
-std::wstring Escape(const std::wstring& text);
 
 int CommandFakeResident(const Arguments& args);
 int CommandHandOffBurst(const Arguments& args);

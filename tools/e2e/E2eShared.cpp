@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "E2eCommands.h"
+#include "KeywordLog.h"
 
 HWND WaitForResident(DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
@@ -17,42 +18,9 @@ DWORD WindowProcessId(HWND window) {
   return processId;
 }
 
-std::wstring Escape(const std::wstring& text) {
-  std::wstring escaped;
-  for (const wchar_t unit : text) {
-    switch (unit) {
-      case L'\\':
-        escaped += L"\\\\";
-        break;
-      case L'\r':
-        escaped += L"\\r";
-        break;
-      case L'\n':
-        escaped += L"\\n";
-        break;
-      case L'\t':
-        escaped += L"\\t";
-        break;
-      default:
-        if (unit < 0x20 || unit == 0x7F) {
-          wchar_t code[8];
-          std::swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(unit));
-          escaped += code;
-        } else {
-          escaped += unit;
-        }
-    }
-  }
-  return escaped;
-}
-
 void PrintLine(const std::wstring& key, const std::wstring& value) {
-  const std::wstring line = key + L"=" + Escape(value) + L"\n";
-  const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), bytes.data(), size, nullptr,
-                      nullptr);
+  // Escaped as the stand-in's log writes keywords, so that the tests compare like with like.
+  const std::string bytes = ToUtf8(key + L"=" + EscapeKeyword(value.c_str()) + L"\n");
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
