@@ -1,8 +1,5 @@
 #include "framework/MessagePump.h"
 
-#include <algorithm>
-#include <new>
-
 namespace {
 
 class SystemQueue final : public MessageSource {
@@ -19,24 +16,6 @@ class SystemQueue final : public MessageSource {
 // 0x0118 is the platform's system timer, which drives the caret blink.
 bool KeepsIdleSpent(UINT message) {
   return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_PAINT || message == 0x0118;
-}
-
-template <typename T>
-BOOL Append(std::vector<T*>& list, T* item) {
-  try {
-    list.push_back(item);
-    return TRUE;
-  } catch (const std::bad_alloc&) {
-    return FALSE;
-  }
-}
-
-template <typename T>
-BOOL RemoveNewest(std::vector<T*>& list, T* item) {
-  const auto found = std::find(list.rbegin(), list.rend(), item);
-  if (found == list.rend()) return FALSE;
-  list.erase(std::next(found).base());
-  return TRUE;
 }
 
 }  // namespace
@@ -80,7 +59,7 @@ int MessagePump::Run() {
   }
 }
 
-BOOL MessagePump::AddFilter(PumpFilter* filter) { return Append(filters, filter); }
-BOOL MessagePump::RemoveFilter(PumpFilter* filter) { return RemoveNewest(filters, filter); }
-BOOL MessagePump::AddIdleTask(PumpIdleTask* task) { return Append(idleTasks, task); }
-BOOL MessagePump::RemoveIdleTask(PumpIdleTask* task) { return RemoveNewest(idleTasks, task); }
+BOOL MessagePump::AddFilter(PumpFilter* filter) { return filters.Append(filter); }
+BOOL MessagePump::RemoveFilter(PumpFilter* filter) { return filters.RemoveNewest(filter); }
+BOOL MessagePump::AddIdleTask(PumpIdleTask* task) { return idleTasks.Append(task); }
+BOOL MessagePump::RemoveIdleTask(PumpIdleTask* task) { return idleTasks.RemoveNewest(task); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,41 @@ TEST(MessagePumpFilters, LastAddedIsAskedFirst) {
   log.clear();
   EXPECT_FALSE(pump.FilterStep(&probe));
   EXPECT_EQ(log, (Log{"c", "a"}));
+}
+
+// Lists longer than any first allocation keep their order; an object added twice is removed
+// newest entry first, so its older entry keeps its place until it is removed in turn.
+TEST(MessagePumpFilters, LongListsAndRepeatedObjects) {
+  Log log;
+  ScriptedQueue queue({Step(WM_QUIT)}, log);
+  MessagePump pump(queue);
+  std::vector<std::unique_ptr<NamedFilter>> filters;
+  Log allNewestFirst;
+  for (int i = 0; i < 40; ++i) {
+    filters.push_back(std::make_unique<NamedFilter>(std::to_string(i), 0, log));
+    ASSERT_TRUE(pump.AddFilter(filters.back().get()));
+    allNewestFirst.insert(allNewestFirst.begin(), std::to_string(i));
+  }
+  ASSERT_TRUE(pump.AddFilter(filters[5].get()));
+  MSG probe = Step(WM_APP);
+
+  Log expected = allNewestFirst;
+  expected.insert(expected.begin(), "5");
+  EXPECT_FALSE(pump.FilterStep(&probe));
+  EXPECT_EQ(log, expected);
+
+  EXPECT_TRUE(pump.RemoveFilter(filters[5].get()));
+  log.clear();
+  pump.FilterStep(&probe);
+  EXPECT_EQ(log, allNewestFirst);
+
+  EXPECT_TRUE(pump.RemoveFilter(filters[5].get()));
+  EXPECT_FALSE(pump.RemoveFilter(filters[5].get()));
+  expected = allNewestFirst;
+  expected.erase(std::find(expected.begin(), expected.end(), "5"));
+  log.clear();
+  pump.FilterStep(&probe);
+  EXPECT_EQ(log, expected);
 }
 
 class NamedTask final : public PumpIdleTask {
