@@ -30,8 +30,8 @@ LocalText HResultMessage(HRESULT hr) noexcept {
   }
   constexpr size_t kUnits = 32;
   LocalText fallback(static_cast<wchar_t*>(LocalAlloc(LMEM_FIXED, kUnits * sizeof(wchar_t))));
-  if (fallback) {
-    std::swprintf(fallback.get(), kUnits, L"Unknown error 0x%08lX", static_cast<unsigned long>(hr));
-  }
+  // USER32's formatter rather than the C library's: std::swprintf would link mingw's own printf
+  // engine, floating point included, into the product. The text is at most 22 units of 32.
+  if (fallback) wsprintfW(fallback.get(), L"Unknown error 0x%08lX", static_cast<unsigned long>(hr));
   return fallback;
 }

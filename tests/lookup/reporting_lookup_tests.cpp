@@ -9,6 +9,7 @@
 #include "FakeHelpSystem.h"
 #include "LookupTest.h"
 #include "MessageBoxWatcher.h"
+#include "lookup/HResultMessage.h"
 
 namespace {
 
@@ -59,6 +60,23 @@ TEST_F(ReportingLookupTest, FailureIsToldAndTheNextLookupWorks) {
     EXPECT_EQ(LookUpKeywordReporting(owner.get(), L"GetDC"), S_OK);
     EXPECT_EQ(help.record.keyword, L"GetDC");
     EXPECT_EQ(help.record.references, 0);
+  }
+}
+
+// Codes without a system message read as the whole code in eight upper-case hex digits.
+TEST(HResultMessageTest, UnknownCodesShowTheirHexCode) {
+  const struct {
+    HRESULT hr;
+    const wchar_t* text;
+  } cases[] = {
+      {static_cast<HRESULT>(0xA0041234), L"Unknown error 0xA0041234"},
+      {static_cast<HRESULT>(0x20000001), L"Unknown error 0x20000001"},
+      {static_cast<HRESULT>(0xE00000AB), L"Unknown error 0xE00000AB"},
+  };
+  for (const auto& c : cases) {
+    const LocalText text = HResultMessage(c.hr);
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text.get(), c.text);
   }
 }
 
