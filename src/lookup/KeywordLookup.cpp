@@ -13,7 +13,7 @@ void LookUpKeyword(HWND owner, const wchar_t* keyword) {
   HRESULT hr;
   {
     ComPtr<IUnknown> object;
-    hr = CoCreateInstance(CLSID_HELP_SERVICES, nullptr, CLSCTX_ALL, IID_IUnknown, object.put_void());
+    hr = CoCreateInstance(CLSID_HELP_SERVICES, nullptr, CLSCTX_ALL, __uuidof(IUnknown), object.put_void());
     if (SUCCEEDED(hr)) {
       hr = OleRun(object.get());
       if (SUCCEEDED(hr)) hr = object->QueryInterface(IID_HELP_SYSTEM, help.put_void());

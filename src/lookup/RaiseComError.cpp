@@ -10,7 +10,9 @@ void RaiseFailedCall(HRESULT hr, IUnknown* source, REFIID iid) {
   ComPtr<IErrorInfo> info;
   if (source != nullptr) {
     ComPtr<ISupportErrorInfo> support;
-    if (SUCCEEDED(source->QueryInterface(IID_ISupportErrorInfo, support.put_void())) && support) {
+    // The headers' __uuidof, not libuuid's IID_ constants: those come in archive members of
+    // thousands of IIDs, every one of which would be linked into the product.
+    if (SUCCEEDED(source->QueryInterface(__uuidof(ISupportErrorInfo), support.put_void())) && support) {
       const HRESULT answer = support->InterfaceSupportsErrorInfo(iid);
       support.reset();
       // Exactly S_OK: S_FALSE is a success code that means "no".
