@@ -23,6 +23,7 @@ class Image {
   }
 
   bool Loaded() const { return bytes.size() > sizeof(IMAGE_DOS_HEADER); }
+  size_t Size() const { return bytes.size(); }
 
   template <typename T>
   const T* At(size_t offset) const {
@@ -100,6 +101,18 @@ TEST_F(ExecutableTest, IsAGuiProgramOfThePresetsMachine) {
 }
 
 TEST_F(ExecutableTest, DeclaresNoDepOrAslrOptIn) { EXPECT_EQ(image.OptionalHeader()->DllCharacteristics, 0); }
+
+// The shipped program stays within 192 KiB. It builds at about four fifths of that (the x86_64
+// twin at three fifths): what would break the limit is a change that links a heavy part of the
+// C++ runtime (its string and stream code, the demangler, the printf engine), not the ordinary
+// growth of our own code. Unoptimised builds are larger and are not shipped.
+TEST_F(ExecutableTest, FitsIn192KiB) {
+#ifdef NDEBUG
+  EXPECT_LE(image.Size(), 192u * 1024u);
+#else
+  GTEST_SKIP() << "not an optimised build";
+#endif
+}
 
 TEST_F(ExecutableTest, ImportsOnlySystemDlls) {
   const std::set<std::string> system = {"kernel32.dll", "user32.dll",   "gdi32.dll",
