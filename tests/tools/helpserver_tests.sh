@@ -101,6 +101,14 @@ for dir in "${dirs[@]}"; do
   take_log
   expect_eq "log lines" "$(grep -cE ' hr=(0x8007000E FAILED keyword="Fail"|0x80004005 FAILED keyword="Fail"|0x00000001 ok keyword="Quiet")$' <<<"$fresh")" 3
 
+  # LEXIDART_HELP_TIMES: the failure applies to the first N searches of the process only.
+  client LEXIDART_HELP_FAIL=0x80004005 LEXIDART_HELP_TIMES=2 -- --count 3 Twice
+  expect_eq "searches failed, then succeeded" "$(grep '^search' <<<"$out" | paste -sd '|')" \
+    "search hr=0x80004005|search hr=0x80004005|search hr=0x00000000"
+  take_log
+  expect_eq "log of the counted failures" "$(sed 's/.* hr=//' <<<"$fresh" | paste -sd '|')" \
+    '0x80004005 FAILED keyword="Twice"|0x80004005 FAILED keyword="Twice"|0x00000000 ok keyword="Twice"'
+
   # The null-query switch: success without a pointer, and so no search and no log line.
   client LEXIDART_HELP_NULL_QUERY=1 -- Null
   expect_eq "exit code" "$rc" 1

@@ -10,6 +10,9 @@
 //   LEXIDART_HELP_FAIL_TEXT   description of that error information
 //   LEXIDART_HELP_NULL_QUERY  1: QueryInterface for IVsHelpSystem answers S_OK and a null pointer
 //   LEXIDART_HELP_SHOW        1: show each keyword in a small topmost window
+//   LEXIDART_HELP_TIMES       N: the two failure switches above apply to the first N calls of
+//                             the process only (each switch counts its own calls), so that a
+//                             resident caller can be seen to recover; unset: to every call
 #include "HelpSystem.h"
 #include "KeywordLog.h"
 #include "LookupPopup.h"
@@ -54,6 +57,16 @@ bool SwitchOn(const wchar_t* name) {
   return value && *value == L"1";
 }
 
+// Whether a failure switch still applies to this call, its `calls` counted per process.
+bool FailureDue(std::atomic<unsigned long>& calls) {
+  const auto times = Environment(L"LEXIDART_HELP_TIMES");
+  const unsigned long call = ++calls;
+  return !times || call <= std::wcstoul(times->c_str(), nullptr, 10);
+}
+
+std::atomic<unsigned long> nullQueryCalls{0};
+std::atomic<unsigned long> failedSearchCalls{0};
+
 // Accepts "0x80004005", "80004005" and the like; anything else is a request to fail all the
 // same, so it becomes E_FAIL rather than a silent success.
 HRESULT ParseHResult(const std::wstring& text) {
@@ -94,7 +107,7 @@ class HelpSystem final : public IVsHelpSystem, public ISupportErrorInfo {
     if (iid == IID_IUnknown) {
       *object = static_cast<IVsHelpSystem*>(this);
     } else if (iid == IID_IVsHelpSystem) {
-      if (SwitchOn(L"LEXIDART_HELP_NULL_QUERY"))
+      if (SwitchOn(L"LEXIDART_HELP_NULL_QUERY") && FailureDue(nullQueryCalls))
         return S_OK;  // deliberately broken: success without a pointer
       *object = static_cast<IVsHelpSystem*>(this);
     } else if (iid == IID_ISupportErrorInfo) {
@@ -144,7 +157,7 @@ class HelpSystem final : public IVsHelpSystem, public ISupportErrorInfo {
     if (!keyword) {
       hr = E_POINTER;
       description = L"KeywordSearch was given no keyword";
-    } else if (const auto fail = Environment(L"LEXIDART_HELP_FAIL")) {
+    } else if (const auto fail = Environment(L"LEXIDART_HELP_FAIL"); fail && FailureDue(failedSearchCalls)) {
       hr = ParseHResult(*fail);
       if (const auto text = Environment(L"LEXIDART_HELP_FAIL_TEXT"))
         description = *text;
