@@ -18,6 +18,11 @@ inline constexpr UINT TRAY_ICON_ID = 128;
 HWND WaitForResident(DWORD timeoutMs);
 DWORD WindowProcessId(HWND window);
 
+// The resident copy's tray menu: clicks row `position` (separator included) once the menu shows
+// within `timeoutMs`, or waits for it to close.
+bool ClickMenuRow(DWORD processId, int position, DWORD timeoutMs);
+bool WaitMenuGone(DWORD processId, DWORD timeoutMs);
+
 // Prints a line of UTF-8 text (escaped as the help server's log escapes keywords).
 void PrintLine(const std::wstring& key, const std::wstring& value);
 
@@ -27,3 +32,8 @@ int CommandPopupMenu(const Arguments& args);
 int CommandTrayIcons(const Arguments& args);
 int CommandDialog(const Arguments& args);
 int CommandNoDialog(const Arguments& args);
+int CommandFlood(const Arguments& args);
+int CommandTrigger(const Arguments& args);
+int CommandHoldClipboard(const Arguments& args);
+int CommandTakeHotKey(const Arguments& args);
+int CommandUsage(const Arguments& args);

@@ -63,6 +63,23 @@ void Click(POINT at) {
 
 }  // namespace
 
+bool ClickMenuRow(DWORD processId, int position, DWORD timeoutMs) {
+  const HWND menu = WaitForMenu(processId, timeoutMs);
+  POINT centre;
+  if (menu == nullptr || !RowCentre(menu, position, centre)) return false;
+  Click(centre);
+  return true;
+}
+
+bool WaitMenuGone(DWORD processId, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (VisibleMenu(processId) != nullptr) {
+    if (GetTickCount64() > end) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
 int CommandPopupMenu(const Arguments& args) {
   if (args.size() != 2) return 2;
   const HWND resident = WaitForResident(5000);
@@ -78,20 +95,7 @@ int CommandPopupMenu(const Arguments& args) {
                            std::to_wstring(rect.right) + L"," + std::to_wstring(rect.bottom));
     return 0;
   }
-  if (args[0] == L"click") {
-    const HWND menu = WaitForMenu(processId, 5000);
-    POINT centre;
-    if (menu == nullptr || !RowCentre(menu, static_cast<int>(number), centre)) return 1;
-    Click(centre);
-    return 0;
-  }
-  if (args[0] == L"gone") {
-    const ULONGLONG end = GetTickCount64() + number;
-    while (VisibleMenu(processId) != nullptr) {
-      if (GetTickCount64() > end) return 1;
-      Sleep(20);
-    }
-    return 0;
-  }
+  if (args[0] == L"click") return ClickMenuRow(processId, static_cast<int>(number), 5000) ? 0 : 1;
+  if (args[0] == L"gone") return WaitMenuGone(processId, number) ? 0 : 1;
   return 2;
 }

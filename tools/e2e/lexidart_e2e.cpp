@@ -3,9 +3,18 @@
 //   wait-gone MS                      no resident window any more
 //   launch [--wait] COMMAND-LINE      CreateProcessW with this one string, so quotes arrive exactly;
 //                                     --wait prints the exit code
-//   copydata [--cb N] [--null] [--signal EVENT] HEX
-//                                     WM_COPYDATA with these bytes (hex), cbData N if given;
-//                                     sets the named event right before sending
+//   copydata [--cb N] [--null] [--signal EVENT] [--repeat N] [--tail HEX] HEX
+//                                     WM_COPYDATA with these bytes (hex), N times over and the
+//                                     tail after them, cbData N if given; sets the named event
+//                                     right before sending
+//   flood COUNT PREFIX                COUNT hand-offs PREFIX0, PREFIX1... sent back to back
+//   trigger COUNT PREFIX              COUNT lookups through the triggers in turn: hand-off, hot
+//                                     key, tray press, "&Search..." (the clipboard holds
+//                                     PREFIX "Clipboard"), and once in 250 the tray menu
+//   hold-clipboard MS                 keeps the clipboard open for MS
+//   take-hotkey MS                    owns Ctrl+Shift+A for MS, printing each press
+//   usage                             the resident copy's handles, private bytes, GDI and USER
+//                                     objects
 //   handoff-burst TEXT TEXT           two hand-offs queued before the resident copy runs again
 //   post MESSAGE WPARAM LPARAM...     posts to the resident window, once per LPARAM
 //   taskbar-created                   broadcasts the shell's "TaskbarCreated"
@@ -87,6 +96,8 @@ std::string Bytes(const std::wstring& hex) {
 
 int CopyData(const Arguments& args) {
   std::string bytes;
+  std::string tail;
+  DWORD repeat = 1;
   bool nullData = false;
   bool haveCb = false;
   DWORD cb = 0;
@@ -97,17 +108,25 @@ int CopyData(const Arguments& args) {
       cb = Number(args[++i]);
     } else if (args[i] == L"--signal" && i + 1 < args.size()) {
       signal.reset(OpenEventW(EVENT_MODIFY_STATE, FALSE, args[++i].c_str()));
+    } else if (args[i] == L"--repeat" && i + 1 < args.size()) {
+      repeat = Number(args[++i]);
+    } else if (args[i] == L"--tail" && i + 1 < args.size()) {
+      tail = Bytes(args[++i]);
     } else if (args[i] == L"--null") {
       nullData = true;
     } else {
       bytes = Bytes(args[i]);
     }
   }
+  std::string payload;
+  payload.reserve(bytes.size() * repeat + tail.size());
+  for (DWORD n = 0; n < repeat; ++n) payload += bytes;
+  payload += tail;
   const HWND window = WaitForResident(5000);
   if (window == nullptr) return 1;
   COPYDATASTRUCT record = {};
-  record.cbData = haveCb ? cb : static_cast<DWORD>(bytes.size());
-  record.lpData = nullData ? nullptr : bytes.data();
+  record.cbData = haveCb ? cb : static_cast<DWORD>(payload.size());
+  record.lpData = nullData ? nullptr : payload.data();
   if (signal) SetEvent(signal.get());
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
   return 0;
@@ -165,6 +184,11 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"dialog") return CommandDialog(args);
   if (command == L"no-dialog") return CommandNoDialog(args);
   if (command == L"hold") return Hold(args);
+  if (command == L"flood") return CommandFlood(args);
+  if (command == L"trigger") return CommandTrigger(args);
+  if (command == L"hold-clipboard") return CommandHoldClipboard(args);
+  if (command == L"take-hotkey") return CommandTakeHotKey(args);
+  if (command == L"usage") return CommandUsage(args);
   if (command == L"terminate") return Terminate(args);
   return Usage();
 }

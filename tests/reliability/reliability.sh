@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# Reliability of the resident copy under hostile input, failing help systems, load and
+# interference, through the end-to-end harness (tests/e2e/harness.sh). Every group checks that
+# the copy started at its beginning is still the one resident, and counts in the stand-in's log
+# that nothing handed to it was lost.
+#   reliability.sh SESSION-DIR LEXIDART.EXE LEXIDART_E2E.EXE HELP-DIR-WIN32 HELP-DIR-WIN64 GROUP
+# Sizes come from the environment: HANDOFFS (full-speed hand-offs), COPIES (second copies
+# started at once), LOOKUPS (lookups between the leak measurements).
+. "$(dirname "$0")/../e2e/harness.sh"
+
+expect_resident() {  # what
+  local out
+  out=$(tool wait-window 2000) || { fail "$1: the resident copy is gone"; return; }
+  expect_eq "$1: the resident process" "$(value_of pid "$out")" "$resident_pid"
+}
+
+# Waits up to TIMEOUT s for COUNT new lookups (no more than MOST, by default COUNT), all from the
+# resident copy, and puts their keywords, as the log escapes them, one per line in
+# $work/keywords.
+await_lookups() {  # what, count, timeout [most]
+  local total got deadline=$((SECONDS + $3)) last=-1 moved=$SECONDS
+  # Lookups that stop coming for 30 s are not going to come.
+  while total=$(log_lines) && [ $((total - seen)) -lt "$2" ] && [ $SECONDS -lt $deadline ] &&
+    [ $((SECONDS - moved)) -lt 30 ]; do
+    [ "$total" != "$last" ] && last=$total moved=$SECONDS
+    sleep 0.2
+  done
+  # A lookup too many would come right behind the last one awaited.
+  sleep 0.5
+  total=$(log_lines)
+  tail -n +$((seen + 1)) "$log" | head -n $((total - seen)) >"$work/lines"
+  seen=$total
+  got=$(wc -l <"$work/lines")
+  [ "$got" -ge "$2" ] && [ "$got" -le "${4:-$2}" ] || fail "$1: $got lookups, wanted $2${4:+ to $4}"
+  grep -v -m 1 -F " pid=$resident_pid " "$work/lines" | cut -c 1-200 | grep . &&
+    fail "$1: a lookup outside the resident copy"
+  sed 's/^[^"]* keyword="//; s/"$//' "$work/lines" >"$work/keywords"
+}
+# The help system's answer to the last lookup logged, as the log writes it ("hr=... ok").
+last_result() { tail -n 1 "$log" | sed -n 's/.* \(hr=0x[0-9A-F]* [A-Za-z]*\) keyword=.*/\1/p'; }
+
+# ---------------------------------------------------------------------------------------------
+
+# Payloads from other senders: read within cbData, cut where there is no NUL, any size.
+group_copydata() {
+  start_resident
+  tool copydata 410042004300 --cb 6
+  expect_lookups "no NUL within cbData" ABC
+  tool copydata 410042004300 --cb 5
+  expect_lookups "an odd cbData" AB
+  tool copydata 41 --cb 1
+  expect_nothing_before "a cbData of one byte" hand_off_sentinel
+  tool copydata 4100000042000000
+  expect_lookups "text up to its first NUL" A
+  tool copydata --null --cb 16
+  expect_nothing_before "a null lpData with a cbData of 16" hand_off_sentinel
+  tool copydata 41000000 --cb 0
+  expect_nothing_before "a cbData of 0" hand_off_sentinel
+  # Text outside the BMP, whole, and a pair cut in half by cbData.
+  tool copydata 3dd800de410034d81edd0000
+  expect_lookups "text outside the BMP" '😀A𝄞'
+  tool copydata 41003dd800de0000 --cb 4
+  expect_lookups "a pair cut by cbData" 'A\uD83D'
+  # 1 MiB: with its NUL at the very end, and without one.
+  tool copydata 4100 --repeat 524287 --tail 0000
+  await_lookups "1 MiB of text" 1 30
+  expect_eq "1 MiB of text: the name" "$(tr -d 'A\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" 0:524288
+  tool copydata 4200 --repeat 524288
+  await_lookups "1 MiB without a NUL" 1 30
+  expect_eq "1 MiB without a NUL: the name" "$(tr -d 'B\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" 0:524289
+  expect_resident "after the payloads"
+  stop_resident
+}
+
+# The clipboard: huge, held open by another program.
+group_clipboard() {
+  local size=$((16 * 1024 * 1024)) out found='' deadline
+  start_resident
+  head -c $size /dev/zero | tr '\0' x >"$work/huge.txt"
+  [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null
+  xclip -quiet -selection clipboard -t UTF8_STRING -i "$work/huge.txt" >/dev/null 2>&1 &
+  xclip_pid=$!
+  sleep 1
+  press_hot_key
+  # Looked up whole, or refused with a message; either way the program stays.
+  deadline=$((SECONDS + 180))
+  while [ -z "$found" ] && [ $SECONDS -lt $deadline ]; do
+    if [ "$(log_lines)" -gt "$seen" ]; then
+      found=lookup
+    elif out=$(tool dialog 1000); then
+      found="message: $(value_of text "$out" | cut -c 1-120)"
+    fi
+  done
+  echo "16 MiB clipboard: ${found:-nothing within 180 s}"
+  if [ "$found" == lookup ]; then
+    await_lookups "16 MiB on the clipboard" 1 60
+    expect_eq "16 MiB on the clipboard: the name" "$(tr -d 'x\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" "0:$((size + 1))"
+  elif [ -z "$found" ]; then
+    fail "16 MiB on the clipboard: neither a lookup nor a message"
+  fi
+  expect_resident "after 16 MiB on the clipboard"
+  clipboard_sentinel
+  expect_lookups "the clipboard's next lookup" Sentinel
+
+  set_clipboard Held
+  "$run" "$session" "$tool" hold-clipboard 6000 </dev/null >"$work/holder.out" 2>/dev/null &
+  holder=$!
+  for _ in $(seq 200); do grep -q "^ready=clipboard" "$work/holder.out" && break; sleep 0.05; done
+  grep -q "^ready=clipboard" "$work/holder.out" || fail "the other program could not open the clipboard"
+  press_hot_key
+  tool no-dialog 2000 >/dev/null || fail "a message while another program held the clipboard"
+  wait "$holder"
+  holder=''
+  expect_nothing_before "the clipboard held open by another program" clipboard_sentinel
+  expect_resident "after the clipboard was held"
+  stop_resident
+}
+
+# The help system absent, failing with a description, answering S_OK with no interface: each
+# gives its message, the program stays, and the next lookup succeeds.
+group_help_system() {
+  "$register" -u "$session/prefix" "$help32" "$help64" || fail "could not unregister the help server"
+  start_resident MessageBox
+  expect_dialog "no help system" '' 'Cannot register vshelp.dll'
+  expect_resident "after the missing help system's message"
+  "$register" "$session/prefix" "$help32" "$help64" || fail "could not register the help server"
+  second_copy MessageBox
+  expect_lookups "the first lookup once registered" MessageBox
+  expect_eq "its answer" "$(last_result)" "hr=0x00000000 ok"
+  tool no-dialog 300 >/dev/null || fail "a message after the help server was registered"
+  stop_resident
+
+  LEXIDART_HELP_FAIL=0x80004005 LEXIDART_HELP_FAIL_TEXT='The stand-in failed on purpose' LEXIDART_HELP_TIMES=1 \
+    start_resident
+  second_copy MessageBox
+  expect_dialog "a failed search" Lexidart '*MessageBox*The stand-in failed on purpose*'
+  expect_lookups "the failed search reached the server" MessageBox
+  expect_eq "its answer" "$(last_result)" "hr=0x80004005 FAILED"
+  expect_resident "after the failed search's message"
+  second_copy CreateWindow
+  expect_lookups "the search after a failed one" CreateWindow
+  expect_eq "its answer" "$(last_result)" "hr=0x00000000 ok"
+  tool no-dialog 300 >/dev/null || fail "a message for the search after a failed one"
+  stop_resident
+
+  LEXIDART_HELP_NULL_QUERY=1 LEXIDART_HELP_TIMES=1 start_resident
+  second_copy MessageBox
+  expect_dialog "a query without an interface" Lexidart '*MessageBox*'
+  tool no-dialog 300 >/dev/null || fail "more than one message for one lookup"
+  expect_lookups "no search without an interface"
+  expect_resident "after the null query's message"
+  second_copy CreateWindow
+  expect_lookups "the search after a null query" CreateWindow
+  expect_eq "its answer" "$(last_result)" "hr=0x00000000 ok"
+  stop_resident
+}
+
+# Hand-offs back to back. Each posts one lookup of the text stored last, so the count is exact
+# and the n-th lookup names hand-off n or a later one; never an earlier one than the lookup
+# before it.
+group_handoff_flood() {
+  local n=${HANDOFFS:-1000} out started=$SECONDS
+  start_resident
+  out=$(tool flood "$n" Flood) || fail "flood: $out"
+  await_lookups "$n hand-offs at full speed" "$n" 300
+  out=$(awk -v n="$n" '
+    !/^Flood[0-9]+$/ { print "not a name handed over: " substr($0, 1, 60); exit }
+    { k = substr($0, 6) + 0
+      if (k < NR - 1 || k >= n) { print "lookup " NR " names hand-off " k; exit }
+      if (k < last) { print "lookup " NR " went back to hand-off " k; exit }
+      last = k; if (!(k in seen)) { seen[k]; distinct++ } }
+    END { if (last != n - 1) print "the last lookup is not of the last hand-off"; else print "distinct=" distinct }
+  ' "$work/keywords")
+  [[ $out == distinct=* ]] || fail "$n hand-offs: $out"
+  echo "$n hand-offs: $n lookups, ${out#distinct=} names distinct (the rest coalesced), $((SECONDS - started)) s"
+  expect_resident "after $n hand-offs"
+  stop_resident
+}
+
+# Second copies started all at once, most while the resident copy is still starting. The copy
+# started first normally stays; should a later one win the mutex, it stays instead and the
+# first hands over an empty command line. Either way one process stays and the others end with
+# 0, and there is one lookup per name.
+group_second_copies() {
+  local n=${COPIES:-50} pids=() i code out ended deadline=$((SECONDS + 180))
+  start_copy() {  # number, arguments
+    local number=$1
+    shift
+    (
+      "$run" "$session" "$exe" "$@" </dev/null >/dev/null 2>&1
+      echo $? >"$work/copy$number.exit"
+    ) &
+    pids[$number]=$!
+  }
+  start_copy 0
+  for i in $(seq "$n"); do start_copy "$i" "Copy$i"; done
+  while ended=$(find "$work" -name 'copy*.exit' | wc -l) && [ "$ended" -lt "$n" ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.5
+  done
+  expect_eq "copies ended" "$ended" "$n"
+  await_resident
+  for i in $(seq 0 "$n"); do
+    if [ -e "$work/copy$i.exit" ]; then
+      code=$(cat "$work/copy$i.exit")
+      [ "$code" == 0 ] || fail "copy $i ended with '$code'"
+    else
+      resident_waiter=${pids[$i]} launched=''
+      echo "$n second copies: copy $i stayed resident"
+    fi
+  done
+  if [ -e "$work/copy0.exit" ]; then
+    # The first copy's empty hand-off posts a lookup of whatever was stored last when it runs:
+    # one name more, or, when it overwrote a name before that name's lookup ran, one fewer.
+    await_lookups "$n second copies" "$((n - 1))" 120 "$((n + 1))"
+  else
+    await_lookups "$n second copies" "$n" 120
+  fi
+  out=$(grep -cvxE 'Copy[0-9]+' "$work/keywords")
+  expect_eq "$n second copies: lookups of names not handed over" "$out" 0
+  echo "$n second copies: $(wc -l <"$work/keywords") lookups, $(sort -u "$work/keywords" | wc -l) names distinct"
+  expect_resident "after $n second copies"
+  stop_resident
+}
+
+# Another program owns Ctrl+Shift+A: Lexidart starts all the same and every other trigger works.
+group_hotkey_taken() {
+  "$run" "$session" "$tool" take-hotkey 60000 </dev/null >"$work/taker.out" 2>/dev/null &
+  holder=$!
+  for _ in $(seq 200); do grep -q "^ready=hotkey" "$work/taker.out" && break; sleep 0.05; done
+  grep -q "^ready=hotkey" "$work/taker.out" || fail "the other program could not take the hot key"
+  start_resident CommandLine
+  expect_lookups "the command line with the hot key taken" CommandLine
+  set_clipboard Clipboard
+  press_hot_key
+  sleep 1
+  grep -q "^hotkey=1" "$work/taker.out" || fail "the hot key's owner did not get the press"
+  second_copy HandOff
+  expect_lookups "a hand-off (and nothing for the press)" HandOff
+  tool post 2024 128 0x201
+  expect_lookups "the tray icon's left press" Clipboard
+  tool post 2024 128 0x204 0x205
+  tool menu click 0 || fail "no tray menu"
+  expect_lookups "the tray menu's &Search..." Clipboard
+  expect_resident "with the hot key taken"
+  stop_resident
+}
+
+# Handles, GDI and USER objects and private bytes after many lookups equal those after the
+# first hundred (private bytes within 64 KiB).
+group_leaks() {
+  local n=${LOOKUPS:-10000} before after out started=$SECONDS
+  usage_of() { sed -n "s/^$1=//p" <<<"$2"; }
+  start_resident
+  # The first count loads the hook that counts; the figures compared come after it.
+  tool usage >/dev/null || fail "the usage probe failed"
+  out=$(tool trigger 100 Leak) || fail "the first 100 triggers: $out"
+  await_lookups "the first 100 lookups" 100 120
+  before=$(tool usage) || fail "the usage probe failed"
+  out=$(tool trigger $((n - 100)) Leak) || fail "the triggers: $(tr '\n' ' ' <<<"$out")"
+  await_lookups "$((n - 100)) more lookups" $((n - 100)) 1200
+  after=$(tool usage) || fail "the usage probe failed"
+  for what in handles gdi user; do
+    expect_eq "$what after $n lookups" "$(usage_of "$what" "$after")" "$(usage_of "$what" "$before")"
+  done
+  local grown=$(($(usage_of private "$after") - $(usage_of private "$before")))
+  [ $grown -le 65536 ] || fail "private bytes grew by $grown after $n lookups"
+  echo "after 100 lookups: $(tr '\n' ' ' <<<"$before")"
+  echo "after $n lookups: $(tr '\n' ' ' <<<"$after") ($((SECONDS - started)) s)"
+  expect_resident "after $n lookups"
+  stop_resident
+}
+
+run_group

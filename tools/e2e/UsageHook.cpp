@@ -1,0 +1,97 @@
+// Loaded by the system into the resident copy when `lexidart_e2e usage` hooks its thread:
+// counts the process's GDI and USER objects from inside, where Wine keeps them (GetGuiResources
+// answers 0 there). Handles in Wine carry their table index in the low word, and a bare low word
+// is accepted, so the tables are walked by it. A USER handle's low word is 0x20 plus twice its
+// index, and its lowest bit is ignored: only even values are counted, or each object would be
+// counted twice.
+#include "UsageCounts.h"
+
+namespace {
+
+constexpr UINT_PTR TABLE_SIZE = 0x10000;
+constexpr UINT_PTR FIRST_USER_HANDLE = 0x20;
+
+LONG CountGdiObjects() {
+  LONG count = 0;
+  for (UINT_PTR index = 1; index < TABLE_SIZE; ++index) {
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
+  }
+  return count;
+}
+
+LONG CountMenus() {
+  LONG count = 0;
+  for (UINT_PTR index = FIRST_USER_HANDLE; index < TABLE_SIZE; index += 2) {
+    if (IsMenu(reinterpret_cast<HMENU>(index))) ++count;
+  }
+  return count;
+}
+
+LONG CountIcons() {
+  LONG count = 0;
+  for (UINT_PTR index = FIRST_USER_HANDLE; index < TABLE_SIZE; index += 2) {
+    ICONINFO info;
+    if (!GetIconInfo(reinterpret_cast<HICON>(index), &info)) continue;
+    ++count;
+    // The answer's bitmaps are copies made for the caller.
+    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  }
+  return count;
+}
+
+struct WindowTally {
+  DWORD processId;
+  LONG count;
+};
+
+BOOL CALLBACK TallyChild(HWND window, LPARAM tally) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  auto* t = reinterpret_cast<WindowTally*>(tally);
+  if (owner == t->processId) ++t->count;
+  return TRUE;
+}
+
+BOOL CALLBACK TallyTopLevel(HWND window, LPARAM tally) {
+  TallyChild(window, tally);
+  EnumChildWindows(window, TallyChild, tally);
+  return TRUE;
+}
+
+LONG CountWindows() {
+  WindowTally tally{GetCurrentProcessId(), 0};
+  EnumWindows(TallyTopLevel, reinterpret_cast<LPARAM>(&tally));
+  for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window != nullptr;
+       window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
+    TallyTopLevel(window, reinterpret_cast<LPARAM>(&tally));
+  }
+  return tally.count;
+}
+
+void Report(DWORD probeId) {
+  wchar_t name[64];
+  UsageSectionName(probeId, name);
+  HANDLE section = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
+  if (section == nullptr) return;
+  if (auto* counts =
+          static_cast<UsageCounts*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, sizeof(UsageCounts)))) {
+    counts->gdiObjects = CountGdiObjects();
+    counts->windows = CountWindows();
+    counts->menus = CountMenus();
+    counts->icons = CountIcons();
+    counts->filled = 1;
+    UnmapViewOfFile(counts);
+  }
+  CloseHandle(section);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK UsageHook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == RegisterWindowMessageW(USAGE_PROBE_MESSAGE)) {
+    Report(static_cast<DWORD>(sent->wParam));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
