@@ -230,6 +230,7 @@ group_hotkey_taken() {
   grep -q "^ready=hotkey" "$work/taker.out" || fail "the other program could not take the hot key"
   start_resident CommandLine
   expect_lookups "the command line with the hot key taken" CommandLine
+  expect_tray "with the hot key taken" 1:Lexidart
   set_clipboard Clipboard
   press_hot_key
   sleep 1
