@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reliability of the resident copy under hostile input, failing help systems, load and
 # interference, through the end-to-end harness (tests/e2e/harness.sh). Every group checks that
-# the copy started at its beginning is still the one resident, and counts in the stand-in's log
+# the process that became resident is still the one resident, and counts in the stand-in's log
 # that nothing handed to it was lost.
 #   reliability.sh SESSION-DIR LEXIDART.EXE LEXIDART_E2E.EXE HELP-DIR-WIN32 HELP-DIR-WIN64 GROUP
 # Sizes come from the environment: HANDOFFS (full-speed hand-offs), COPIES (second copies
