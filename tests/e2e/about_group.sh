@@ -59,6 +59,11 @@ group_about() {
   probe gone 5000 || fail "Enter left the box open"
   tool wait-window 1000 >/dev/null || fail "the resident copy ended with the box"
   open_about "again" || return
+  # The box shows before its focus settles, and a key pressed in between goes elsewhere.
+  for _ in $(seq 25); do
+    [ "$(probe inspect 1000 | sed -n 's/^focus=//p')" == close ] && break
+    sleep 0.2
+  done
   xdotool key Escape
   probe gone 5000 || fail "Esc left the box open"
   second_copy MessageBox

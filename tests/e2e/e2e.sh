@@ -70,11 +70,11 @@ group_handoff_sender() {
   elapsed=$(sed -n 's/.*after_ms=\([0-9]*\).*/\1/p' <<<"$out")
   [ "${elapsed:-0}" -ge 1400 ] || fail "the hand-off came before the window existed: $out"
 
-  fake 6500 --no-window
+  fake 33000 --no-window
   started=$SECONDS
   second_copy_launch ' Lost'
   elapsed=$((SECONDS - started))
-  [ $elapsed -ge 4 ] && [ $elapsed -le 8 ] || fail "a copy without a window to find waited $elapsed s"
+  [ $elapsed -ge 29 ] && [ $elapsed -le 34 ] || fail "a copy without a window to find waited $elapsed s"
   wait "$faker"
 }
 
