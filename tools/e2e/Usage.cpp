@@ -52,7 +52,9 @@ bool CountInside(HWND resident, UsageCounts& counts) {
 
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
-  *wcsrchr(path, L'\\') = L'\0';
+  wchar_t* lastSlash = wcsrchr(path, L'\\');
+  if (lastSlash == nullptr) return false;
+  *lastSlash = L'\0';
   lstrcatW(path, L"\\lexidart_usage_hook.dll");
   const ModuleHandle module(LoadLibraryW(path));
   if (!module) return false;
