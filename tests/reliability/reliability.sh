@@ -251,22 +251,37 @@ group_hotkey_taken() {
 group_leaks() {
   local n=${LOOKUPS:-10000} before after out started=$SECONDS
   usage_of() { sed -n "s/^$1=//p" <<<"$2"; }
+  # The last lookup logged may still be closing its files and objects, the more so on a busy
+  # machine: counts are taken until two in a row agree.
+  settled_usage() {
+    local previous='' now counts
+    for _ in 1 2 3 4 5; do
+      now=$(tool usage) || return 1
+      counts=$(grep -E '^(handles|gdi|user)=' <<<"$now")
+      [ "$counts" == "$previous" ] && break
+      previous=$counts
+      sleep 1
+    done
+    printf '%s\n' "$now"
+  }
   start_resident
   # The first count loads the hook that counts; the figures compared come after it.
   tool usage >/dev/null || fail "the usage probe failed"
   out=$(tool trigger 100 Leak) || fail "the first 100 triggers: $out"
   await_lookups "the first 100 lookups" 100 120
-  before=$(tool usage) || fail "the usage probe failed"
+  before=$(settled_usage) || fail "the usage probe failed"
   out=$(tool trigger $((n - 100)) Leak) || fail "the triggers: $(tr '\n' ' ' <<<"$out")"
   await_lookups "$((n - 100)) more lookups" $((n - 100)) 1200
-  after=$(tool usage) || fail "the usage probe failed"
+  after=$(settled_usage) || fail "the usage probe failed"
   for what in handles gdi user; do
     expect_eq "$what after $n lookups" "$(usage_of "$what" "$after")" "$(usage_of "$what" "$before")"
   done
+  [ "$(usage_of handles "$after")" == "$(usage_of handles "$before")" ] ||
+    diff <(grep "^object=" <<<"$before") <(grep "^object=" <<<"$after")
   local grown=$(($(usage_of private "$after") - $(usage_of private "$before")))
   [ $grown -le 65536 ] || fail "private bytes grew by $grown after $n lookups"
-  echo "after 100 lookups: $(tr '\n' ' ' <<<"$before")"
-  echo "after $n lookups: $(tr '\n' ' ' <<<"$after") ($((SECONDS - started)) s)"
+  echo "after 100 lookups: $(grep -v '^object=' <<<"$before" | tr '\n' ' ')"
+  echo "after $n lookups: $(grep -v '^object=' <<<"$after" | tr '\n' ' ') ($((SECONDS - started)) s)"
   expect_resident "after $n lookups"
   stop_resident
 }

@@ -1,4 +1,5 @@
-// usage: the resident copy's process handles, private bytes, GDI objects and USER objects
+// usage: the resident copy's process handles (less the settings keys that Wine's user32 opens
+// once and keeps), private bytes, GDI objects and USER objects
 // (windows, menus, icons and cursors). Wine answers 0 to GetProcessHandleCount, GetGuiResources
 // and PrivateUsage, so each is counted: handles by duplicating every handle value of the
 // process, private bytes by walking its committed private memory, GDI and USER objects by a
@@ -6,6 +7,11 @@
 #include "E2eCommands.h"
 #include "UsageCounts.h"
 #include "framework/OwnedHandle.h"
+
+#include <winternl.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -15,17 +21,56 @@ using ViewHandle = OwnedHandle<NullIsInvalid<void*, UnmapViewOfFile>>;
 // Handle values are multiples of 4, allocated from the lowest free one.
 constexpr UINT_PTR HANDLE_VALUE_LIMIT = 0x40000;
 
-unsigned long CountHandles(HANDLE process) {
-  unsigned long count = 0;
+// The type's name of a handle of this process, through ntdll's NtQueryObject (class 2, the
+// object type), so that a count that moved can be told apart by kind.
+std::wstring QueryObjectText(HANDLE handle, int informationClass) {
+  using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  static const auto query = reinterpret_cast<QueryObject>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+  // The answer starts with a UNICODE_STRING whose text follows in the same buffer.
+  alignas(8) unsigned char buffer[2048] = {};
+  if (query == nullptr || query(handle, informationClass, buffer, sizeof buffer, nullptr) < 0) return L"?";
+  const auto* name = reinterpret_cast<const UNICODE_STRING*>(buffer);
+  return std::wstring(name->Buffer, name->Length / sizeof(wchar_t));
+}
+
+std::wstring HandleType(HANDLE handle) { return QueryObjectText(handle, 2); }
+
+// Wine's user32 opens its settings keys ("...\\Control Panel\\Mouse" and their volatile twins)
+// the first time it reads one of their values, and keeps them open for good: which input reads
+// which setting first depends on timing, so these keys are counted apart.
+bool IsSystemSettingsKey(const std::wstring& type, const std::wstring& name) {
+  return type == L"Key" && name.find(L"\\Control Panel\\") != std::wstring::npos;
+}
+
+struct HandleCounts {
+  unsigned long total = 0;
+  unsigned long settingsKeys = 0;
+  std::wstring byType;                // "Event:3 File:2 ..."
+  std::vector<std::wstring> objects;  // "Key \\REGISTRY\\...", one per key or file
+};
+
+HandleCounts CountHandles(HANDLE process) {
+  HandleCounts counts;
+  std::map<std::wstring, unsigned long> types;
   for (UINT_PTR value = 4; value < HANDLE_VALUE_LIMIT; value += 4) {
     HANDLE copy = nullptr;
-    if (DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS)) {
-      ++count;
-      CloseHandle(copy);
+    if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      continue;
     }
+    const std::wstring type = HandleType(copy);
+    ++counts.total;
+    ++types[type];
+    if (type == L"Key" || type == L"File") {
+      const std::wstring name = QueryObjectText(copy, 1);
+      counts.objects.push_back(type + L" " + name);
+      if (IsSystemSettingsKey(type, name)) ++counts.settingsKeys;
+    }
+    CloseHandle(copy);
   }
-  return count;
+  for (const auto& [type, number] : types) counts.byType += type + L":" + std::to_wstring(number) + L" ";
+  return counts;
 }
 
 unsigned long long CountPrivateBytes(HANDLE process) {
@@ -80,7 +125,11 @@ int CommandUsage(const Arguments& args) {
                                    WindowProcessId(resident)));
   if (!process) return 1;
   // Counted from outside first, before the hook's module is loaded into the process.
-  PrintLine(L"handles", std::to_wstring(CountHandles(process.get())));
+  const HandleCounts handles = CountHandles(process.get());
+  PrintLine(L"handles", std::to_wstring(handles.total - handles.settingsKeys));
+  PrintLine(L"settings_keys", std::to_wstring(handles.settingsKeys));
+  PrintLine(L"handle_types", handles.byType);
+  for (const std::wstring& object : handles.objects) PrintLine(L"object", object);
   PrintLine(L"private", std::to_wstring(CountPrivateBytes(process.get())));
   UsageCounts counts = {};
   if (!CountInside(resident, counts)) {
