@@ -40,12 +40,12 @@ bool SetClipboardText(const std::wstring& text) {
   const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
   bool ok = false;
-  if (memory != nullptr) {
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  if (void* target = memory != nullptr ? GlobalLock(memory) : nullptr) {
+    std::memcpy(target, text.c_str(), bytes);
     GlobalUnlock(memory);
     ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    if (!ok) GlobalFree(memory);
   }
+  if (!ok && memory != nullptr) GlobalFree(memory);
   CloseClipboard();
   return ok;
 }
