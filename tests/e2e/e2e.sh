@@ -3,6 +3,7 @@
 # the tray and the About box, through harness.sh.
 #   e2e.sh SESSION-DIR LEXIDART.EXE LEXIDART_E2E.EXE HELP-DIR-WIN32 HELP-DIR-WIN64 GROUP
 . "$(dirname "$0")/harness.sh"
+
 group_start_and_exit() {
   start_resident MessageBox
   expect_lookups "a name on the command line" MessageBox

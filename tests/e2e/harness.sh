@@ -165,7 +165,6 @@ expect_tray() {  # what, expected tray_tips
   expect_eq "$1: the notification area's tips" "$tips" "$2"
 }
 
-
 run_group() {
   "group_$group"
   if [ $failures -gt 0 ]; then
