@@ -1,30 +1,13 @@
 // dialog / no-dialog: the resident copy's dialogs (#32770: message boxes, the About box). A
 // message box's text is its static control 0xFFFF. A dialog is closed the way its OK button
 // would close it.
-#include <cwchar>
-
 #include "E2eCommands.h"
 
 namespace {
 
 constexpr int MESSAGE_BOX_TEXT = 0xFFFF;
 
-HWND VisibleDialog(DWORD processId) {
-  for (HWND dialog = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); dialog != nullptr;
-       dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) {
-    if (IsWindowVisible(dialog) && WindowProcessId(dialog) == processId) return dialog;
-  }
-  return nullptr;
-}
-
-HWND WaitForDialog(DWORD processId, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  for (;;) {
-    const HWND dialog = VisibleDialog(processId);
-    if (dialog != nullptr || GetTickCount64() > end) return dialog;
-    Sleep(20);
-  }
-}
+constexpr wchar_t DIALOG_CLASS[] = L"#32770";
 
 std::wstring Text(HWND window) {
   wchar_t text[1024] = {};
@@ -39,7 +22,7 @@ int CommandDialog(const Arguments& args) {
   const bool keep = args.size() > 1 && args[1] == L"--keep";
   const HWND resident = WaitForResident(5000);
   if (resident == nullptr) return 1;
-  const HWND dialog = WaitForDialog(WindowProcessId(resident), std::wcstoul(args[0].c_str(), nullptr, 0));
+  const HWND dialog = WaitForProcessWindow(WindowProcessId(resident), DIALOG_CLASS, Number(args[0]));
   if (dialog == nullptr) return 1;
   PrintLine(L"caption", Text(dialog));
   PrintLine(L"text", Text(GetDlgItem(dialog, MESSAGE_BOX_TEXT)));
@@ -58,7 +41,7 @@ int CommandNoDialog(const Arguments& args) {
   if (args.size() != 1) return 2;
   const HWND resident = WaitForResident(5000);
   if (resident == nullptr) return 1;
-  const HWND dialog = WaitForDialog(WindowProcessId(resident), std::wcstoul(args[0].c_str(), nullptr, 0));
+  const HWND dialog = WaitForProcessWindow(WindowProcessId(resident), DIALOG_CLASS, Number(args[0]));
   if (dialog == nullptr) return 0;
   PrintLine(L"caption", Text(dialog));
   PrintLine(L"text", Text(GetDlgItem(dialog, MESSAGE_BOX_TEXT)));

@@ -8,15 +8,21 @@
 #include <string>
 #include <vector>
 
+// The resident copy is reached by the names and numbers the program itself uses.
+#include "app/AppIdentity.h"
+#include "res/ResourceIds.h"
+
 using Arguments = std::vector<std::wstring>;
 
-inline constexpr wchar_t RESIDENT_CLASS[] = L"Lexidart - VANTOREL";
-inline constexpr UINT TRAY_CALLBACK = WM_USER + 1000;
-inline constexpr UINT TRAY_ICON_ID = 128;
+// A number argument, decimal or 0x-hexadecimal.
+DWORD Number(const std::wstring& text);
 
 // The resident copy's main window, waited for up to `timeoutMs`; null when it never appeared.
 HWND WaitForResident(DWORD timeoutMs);
 DWORD WindowProcessId(HWND window);
+// A visible top-level window of this class that belongs to `processId`, waited for up to
+// `timeoutMs`; null when none appeared.
+HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, DWORD timeoutMs);
 
 // The resident copy's tray menu: clicks row `position` (separator included) once the menu shows
 // within `timeoutMs`, or waits for it to close.

@@ -1,12 +1,15 @@
 #include <cstdio>
+#include <cwchar>
 
 #include "E2eCommands.h"
 #include "KeywordLog.h"
 
+DWORD Number(const std::wstring& text) { return static_cast<DWORD>(std::wcstoul(text.c_str(), nullptr, 0)); }
+
 HWND WaitForResident(DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {
-    const HWND window = FindWindowW(RESIDENT_CLASS, nullptr);
+    const HWND window = FindWindowW(INSTANCE_NAME, nullptr);
     if (window != nullptr || GetTickCount64() > end) return window;
     Sleep(20);
   }
@@ -16,6 +19,27 @@ DWORD WindowProcessId(HWND window) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   return processId;
+}
+
+namespace {
+
+HWND VisibleProcessWindow(DWORD processId, const wchar_t* className) {
+  for (HWND window = FindWindowExW(nullptr, nullptr, className, nullptr); window != nullptr;
+       window = FindWindowExW(nullptr, window, className, nullptr)) {
+    if (IsWindowVisible(window) && WindowProcessId(window) == processId) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    const HWND window = VisibleProcessWindow(processId, className);
+    if (window != nullptr || GetTickCount64() > end) return window;
+    Sleep(20);
+  }
 }
 
 void PrintLine(const std::wstring& key, const std::wstring& value) {

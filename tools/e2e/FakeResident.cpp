@@ -52,16 +52,16 @@ void PumpFor(DWORD milliseconds) {
 
 int CommandFakeResident(const Arguments& args) {
   if (args.empty()) return 2;
-  const DWORD lifetime = std::wcstoul(args[0].c_str(), nullptr, 0);
+  const DWORD lifetime = Number(args[0]);
   DWORD delay = 0;
   bool window = true;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == L"--delay" && i + 1 < args.size()) delay = std::wcstoul(args[++i].c_str(), nullptr, 0);
-    if (args[i] == L"--count" && i + 1 < args.size()) enough = std::wcstoul(args[++i].c_str(), nullptr, 0);
+    if (args[i] == L"--delay" && i + 1 < args.size()) delay = Number(args[++i]);
+    if (args[i] == L"--count" && i + 1 < args.size()) enough = Number(args[++i]);
     if (args[i] == L"--no-window") window = false;
   }
   SetLastError(ERROR_SUCCESS);
-  KernelHandle mutex(CreateMutexW(nullptr, FALSE, RESIDENT_CLASS));
+  KernelHandle mutex(CreateMutexW(nullptr, FALSE, INSTANCE_NAME));
   if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
     PrintLine(L"error", L"the mutex exists already");
     return 1;
@@ -74,9 +74,9 @@ int CommandFakeResident(const Arguments& args) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = FakeProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = RESIDENT_CLASS;
+    windowClass.lpszClassName = INSTANCE_NAME;
     RegisterClassW(&windowClass);
-    fake.reset(CreateWindowExW(0, RESIDENT_CLASS, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    fake.reset(CreateWindowExW(0, INSTANCE_NAME, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                windowClass.hInstance, nullptr));
     PrintLine(L"ready", L"window");
   }

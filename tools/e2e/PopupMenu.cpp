@@ -2,8 +2,6 @@
 // its rows, or waits for it to close. Wine keeps menus per process, so the menu's items cannot
 // be read from here; a row is found from the window's height instead, for the tray menu's
 // shape (item, separator, item, item) as Wine draws it: 3-pixel margins, separator 9 pixels.
-#include <cwchar>
-
 #include "E2eCommands.h"
 
 namespace {
@@ -12,22 +10,7 @@ constexpr int MARGIN = 3;
 constexpr int SEPARATOR_HEIGHT = 9;
 constexpr int ITEM_ROWS = 3;
 
-HWND VisibleMenu(DWORD processId) {
-  for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu != nullptr;
-       menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
-    if (IsWindowVisible(menu) && WindowProcessId(menu) == processId) return menu;
-  }
-  return nullptr;
-}
-
-HWND WaitForMenu(DWORD processId, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  for (;;) {
-    const HWND menu = VisibleMenu(processId);
-    if (menu != nullptr || GetTickCount64() > end) return menu;
-    Sleep(20);
-  }
-}
+constexpr wchar_t MENU_CLASS[] = L"#32768";
 
 // The middle of row `position` (separator included), or false for a menu of another shape.
 bool RowCentre(HWND menu, int position, POINT& centre) {
@@ -64,7 +47,7 @@ void Click(POINT at) {
 }  // namespace
 
 bool ClickMenuRow(DWORD processId, int position, DWORD timeoutMs) {
-  const HWND menu = WaitForMenu(processId, timeoutMs);
+  const HWND menu = WaitForProcessWindow(processId, MENU_CLASS, timeoutMs);
   POINT centre;
   if (menu == nullptr || !RowCentre(menu, position, centre)) return false;
   Click(centre);
@@ -73,7 +56,7 @@ bool ClickMenuRow(DWORD processId, int position, DWORD timeoutMs) {
 
 bool WaitMenuGone(DWORD processId, DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (VisibleMenu(processId) != nullptr) {
+  while (WaitForProcessWindow(processId, MENU_CLASS, 0) != nullptr) {
     if (GetTickCount64() > end) return false;
     Sleep(20);
   }
@@ -85,9 +68,9 @@ int CommandPopupMenu(const Arguments& args) {
   const HWND resident = WaitForResident(5000);
   if (resident == nullptr) return 1;
   const DWORD processId = WindowProcessId(resident);
-  const DWORD number = std::wcstoul(args[1].c_str(), nullptr, 0);
+  const DWORD number = Number(args[1]);
   if (args[0] == L"wait") {
-    const HWND menu = WaitForMenu(processId, number);
+    const HWND menu = WaitForProcessWindow(processId, MENU_CLASS, number);
     if (menu == nullptr) return 1;
     RECT rect;
     GetWindowRect(menu, &rect);

@@ -9,16 +9,12 @@
 namespace {
 
 constexpr DWORD SEND_TIMEOUT_MS = 30000;
-constexpr UINT ID_TRAY_SEARCH = 1003;
-constexpr int HOTKEY_LOOKUP = 1000;
 // Once in every this many triggers, the tray menu is opened and its "&Search..." chosen; the
 // first time within the first hundred, so that what showing a menu creates once for good is
 // there before a leak count's first hundred ends.
 constexpr unsigned long MENU_EVERY = 250;
 constexpr unsigned long MENU_AT = 50;
 constexpr int MENU_ROW_SEARCH = 0;
-
-DWORD Number(const std::wstring& text) { return static_cast<DWORD>(std::wcstoul(text.c_str(), nullptr, 0)); }
 
 // A sent message, with a timeout so that a hung or vanished receiver ends the run instead of
 // stalling it; false when it was not handled.
@@ -51,7 +47,7 @@ bool SetClipboardText(const std::wstring& text) {
 }
 
 bool ChooseSearchFromTrayMenu(HWND window) {
-  if (!PostMessageW(window, TRAY_CALLBACK, TRAY_ICON_ID, WM_RBUTTONUP)) return false;
+  if (!PostMessageW(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_RBUTTONUP)) return false;
   // A click that comes while the menu is still settling is lost now and then; the menu then
   // stays open, and is clicked again.
   const DWORD processId = WindowProcessId(window);
@@ -100,12 +96,12 @@ int CommandTrigger(const Arguments& args) {
         ok = SendHandOff(window, prefix + std::to_wstring(i));
         break;
       case 1:
-        ok = Send(window, WM_HOTKEY, HOTKEY_LOOKUP, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'A'));
+        ok = Send(window, WM_HOTKEY, HOTKEY_LOOKUP, MAKELPARAM(HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY));
         break;
       case 2:
         // The tray's left press posts its lookup, as a hand-off does: those run whenever
         // no send is waiting, and the count of lookups is the same in the end.
-        ok = Send(window, TRAY_CALLBACK, TRAY_ICON_ID, WM_LBUTTONDOWN);
+        ok = Send(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN);
         break;
       default:
         ok = Send(window, WM_COMMAND, ID_TRAY_SEARCH, 0);
@@ -137,7 +133,7 @@ int CommandHoldClipboard(const Arguments& args) {
 
 int CommandTakeHotKey(const Arguments& args) {
   if (args.size() != 1) return 2;
-  if (!RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_SHIFT, 'A')) {
+  if (!RegisterHotKey(nullptr, 1, HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY)) {
     PrintLine(L"error", std::to_wstring(GetLastError()));
     return 1;
   }

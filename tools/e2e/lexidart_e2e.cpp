@@ -41,8 +41,6 @@ int Usage() {
   return 2;
 }
 
-DWORD Number(const std::wstring& text) { return static_cast<DWORD>(std::wcstoul(text.c_str(), nullptr, 0)); }
-
 int WaitWindow(const Arguments& args) {
   if (args.size() != 1) return Usage();
   const HWND window = WaitForResident(Number(args[0]));
@@ -54,7 +52,7 @@ int WaitWindow(const Arguments& args) {
 int WaitGone(const Arguments& args) {
   if (args.size() != 1) return Usage();
   const ULONGLONG end = GetTickCount64() + Number(args[0]);
-  while (FindWindowW(RESIDENT_CLASS, nullptr) != nullptr) {
+  while (FindWindowW(INSTANCE_NAME, nullptr) != nullptr) {
     if (GetTickCount64() > end) return 1;
     Sleep(20);
   }
@@ -159,7 +157,7 @@ int Hold(const Arguments& args) {
 
 int Terminate(const Arguments& args) {
   if (!args.empty()) return Usage();
-  const HWND window = FindWindowW(RESIDENT_CLASS, nullptr);
+  const HWND window = FindWindowW(INSTANCE_NAME, nullptr);
   if (window == nullptr) return 0;
   KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, WindowProcessId(window)));
   return process && TerminateProcess(process.get(), 99) ? 0 : 1;
