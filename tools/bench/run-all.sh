@@ -26,26 +26,22 @@ row() { printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$@"; }
 
 # A benchmark that reports a fault (lost messages, differing checksums, a non-zero exit) or
 # whose output lacks a figure gets no "yes", whatever its ratio says.
-text_row() { # text_row PRESET STATUS OUTPUT
-  local out=$3 a b r met
-  a=$(field "$out" 'SharedText') b=$(field "$out" 'std::wstring') r=$(field "$out" 'ratio')
+# ratio_row PRESET STATUS OUTPUT MEASURE FIGURE-LABEL BASELINE-LABEL UNIT OP GOAL: one benchmark
+# that prints its figure, its baseline and their ratio on lines that start with the labels.
+ratio_row() {
+  local out=$3 unit=$7 op=$8 goal=$9 a b r shown
+  a=$(field "$out" "$5") b=$(field "$out" "$6") r=$(field "$out" 'ratio')
+  shown="${op/<=/≤} $goal"
+  shown=${shown/>=/≥}
   if [ "$2" != 0 ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
-    row "$1" 'Text: SharedText append' "failed (exit $2)" "${b:-?} ms std::wstring" "${r:-?}" '≤ 1.5' 'no'
+    row "$1" "$4" "failed (exit $2)" "${b:-?} $unit $6" "${r:-?}" "$shown" 'no'
     return
   fi
-  met=$(meets "$r" '<=' 1.5)
-  row "$1" 'Text: SharedText append' "$a ms" "$b ms std::wstring" "$r" '≤ 1.5' "$met"
+  row "$1" "$4" "$a $unit" "$b $unit $6" "$r" "$shown" "$(meets "$r" "$op" "$goal")"
 }
-
-dispatch_row() { # dispatch_row PRESET STATUS OUTPUT
-  local out=$3 a b r met
-  a=$(field "$out" 'thunk + RouteMessage') b=$(field "$out" 'plain procedure') r=$(field "$out" 'ratio')
-  if [ "$2" != 0 ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
-    row "$1" 'Dispatch: thunk + RouteMessage' "failed (exit $2)" "${b:-?} msg/s plain procedure" "${r:-?}" '≥ 0.95' 'no'
-    return
-  fi
-  met=$(meets "$r" '>=' 0.95)
-  row "$1" 'Dispatch: thunk + RouteMessage' "$a msg/s" "$b msg/s plain procedure" "$r" '≥ 0.95' "$met"
+text_row() { ratio_row "$1" "$2" "$3" 'Text: SharedText append' 'SharedText' 'std::wstring' ms '<=' 1.5; }
+dispatch_row() {
+  ratio_row "$1" "$2" "$3" 'Dispatch: thunk + RouteMessage' 'thunk + RouteMessage' 'plain procedure' msg/s '>=' 0.95
 }
 
 # handoff_rows PRESET STATUS OUTPUT QUICK: the lookup row and the idle row from one run.
