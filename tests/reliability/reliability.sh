@@ -36,6 +36,10 @@ await_lookups() {  # what, count, timeout [most]
     fail "$1: a lookup outside the resident copy"
   sed 's/^[^"]* keyword="//; s/"$//' "$work/lines" >"$work/keywords"
 }
+# The one name just awaited must be COUNT times CHARACTER and nothing else.
+expect_run_of() {  # what, character, count
+  expect_eq "$1: the name" "$(tr -d "$2"'\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" "0:$(($3 + 1))"
+}
 # The help system's answer to the last lookup logged, as the log writes it ("hr=... ok").
 last_result() { tail -n 1 "$log" | sed -n 's/.* \(hr=0x[0-9A-F]* [A-Za-z]*\) keyword=.*/\1/p'; }
 
@@ -64,10 +68,10 @@ group_copydata() {
   # 1 MiB: with its NUL at the very end, and without one.
   tool copydata 4100 --repeat 524287 --tail 0000
   await_lookups "1 MiB of text" 1 30
-  expect_eq "1 MiB of text: the name" "$(tr -d 'A\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" 0:524288
+  expect_run_of "1 MiB of text" A 524287
   tool copydata 4200 --repeat 524288
   await_lookups "1 MiB without a NUL" 1 30
-  expect_eq "1 MiB without a NUL: the name" "$(tr -d 'B\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" 0:524289
+  expect_run_of "1 MiB without a NUL" B 524288
   expect_resident "after the payloads"
   stop_resident
 }
@@ -94,7 +98,7 @@ group_clipboard() {
   echo "16 MiB clipboard: ${found:-nothing within 180 s}"
   if [ "$found" == lookup ]; then
     await_lookups "16 MiB on the clipboard" 1 60
-    expect_eq "16 MiB on the clipboard: the name" "$(tr -d 'x\n' <"$work/keywords" | wc -c):$(wc -c <"$work/keywords")" "0:$((size + 1))"
+    expect_run_of "16 MiB on the clipboard" x "$size"
   elif [ -z "$found" ]; then
     fail "16 MiB on the clipboard: neither a lookup nor a message"
   fi
