@@ -152,7 +152,7 @@ say "building the win32 preset"
 if resident_alive; then
   before=$(wc -l <"$log")
   lexidart_env
-  say "Lexidart already runs: handing \"$name\" over as a second copy would"
+  say "Lexidart already runs: a second copy hands \"$name\" over to it"
   "$wine32" "$exe" "$name" </dev/null >/dev/null 2>&1
 else
   stop_run
