@@ -64,6 +64,10 @@ using FontHandle = OwnedHandle<NullIsInvalid<HFONT, DeleteObject>>;
 using OwnedWindow = OwnedHandle<NullIsInvalid<HWND, DestroyWindow>>;
 using ModuleHandle = OwnedHandle<NullIsInvalid<HMODULE, FreeLibrary>>;
 using HeapHandle = OwnedHandle<NullIsInvalid<HANDLE, HeapDestroy>>;
+using HookHandle = OwnedHandle<NullIsInvalid<HHOOK, UnhookWindowsHookEx>>;
+using MappedView = OwnedHandle<NullIsInvalid<void*, UnmapViewOfFile>>;
+// A moveable block; released once SetClipboardData has taken it over.
+using GlobalMemory = OwnedHandle<NullIsInvalid<HGLOBAL, GlobalFree>>;
 
 // A DC obtained with GetDC must be released with the window it came from.
 class WindowDc {

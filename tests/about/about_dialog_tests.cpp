@@ -13,8 +13,6 @@
 
 namespace {
 
-using HookHandle = OwnedHandle<NullIsInvalid<HHOOK, UnhookWindowsHookEx>>;
-
 constexpr WCHAR CAPTION[] = L"Lexidart 1.1";
 
 std::wstring TextOf(HWND window) {

@@ -21,7 +21,6 @@ constexpr int MAKER_LINK = 1000;
 constexpr COLORREF LINK_BLUE = RGB(0, 0, 255);
 constexpr COLORREF VISITED_PURPLE = RGB(128, 0, 128);
 
-using HookHandle = OwnedHandle<NullIsInvalid<HHOOK, UnhookWindowsHookEx>>;
 using BitmapHandle = OwnedHandle<NullIsInvalid<HBITMAP, DeleteObject>>;
 using MemoryDc = OwnedHandle<NullIsInvalid<HDC, DeleteDC>>;
 

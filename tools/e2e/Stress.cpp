@@ -1,8 +1,8 @@
 // The reliability suite's load and interference: hand-offs at full speed, lookups through every
 // trigger in turn, and other processes that hold the clipboard or the hot key.
-#include <cstring>
 #include <cwchar>
 
+#include "../../tests/lookup/ClipboardContents.h"
 #include "E2eCommands.h"
 #include "framework/OwnedHandle.h"
 
@@ -28,22 +28,6 @@ bool SendHandOff(HWND window, const std::wstring& text) {
   record.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
   record.lpData = const_cast<wchar_t*>(text.c_str());
   return Send(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-}
-
-bool SetClipboardText(const std::wstring& text) {
-  if (!OpenClipboard(nullptr)) return false;
-  EmptyClipboard();
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  bool ok = false;
-  if (void* target = memory != nullptr ? GlobalLock(memory) : nullptr) {
-    std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(memory);
-    ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-  }
-  if (!ok && memory != nullptr) GlobalFree(memory);
-  CloseClipboard();
-  return ok;
 }
 
 bool ChooseSearchFromTrayMenu(HWND window) {
@@ -79,7 +63,7 @@ int CommandTrigger(const Arguments& args) {
   if (window == nullptr) return 1;
   const DWORD count = Number(args[0]);
   const std::wstring& prefix = args[1];
-  if (!SetClipboardText(prefix + L"Clipboard")) {
+  if (!SetClipboardText(nullptr, (prefix + L"Clipboard").c_str())) {
     PrintLine(L"error", L"cannot set the clipboard");
     return 1;
   }

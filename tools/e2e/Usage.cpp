@@ -15,9 +15,6 @@
 
 namespace {
 
-using HookHandle = OwnedHandle<NullIsInvalid<HHOOK, UnhookWindowsHookEx>>;
-using ViewHandle = OwnedHandle<NullIsInvalid<void*, UnmapViewOfFile>>;
-
 // Handle values are multiples of 4, allocated from the lowest free one.
 constexpr UINT_PTR HANDLE_VALUE_LIMIT = 0x40000;
 
@@ -92,7 +89,7 @@ bool CountInside(HWND resident, UsageCounts& counts) {
   KernelHandle section(
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof counts, name));
   if (!section) return false;
-  ViewHandle view(MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof counts));
+  MappedView view(MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof counts));
   if (!view) return false;
 
   wchar_t path[MAX_PATH] = {};

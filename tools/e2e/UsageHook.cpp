@@ -5,6 +5,7 @@
 // index, and its lowest bit is ignored: only even values are counted, or each object would be
 // counted twice.
 #include "UsageCounts.h"
+#include "framework/OwnedHandle.h"
 
 namespace {
 
@@ -72,18 +73,16 @@ LONG CountWindows() {
 void Report(DWORD probeId) {
   wchar_t name[64];
   UsageSectionName(probeId, name);
-  HANDLE section = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
-  if (section == nullptr) return;
-  if (auto* counts =
-          static_cast<UsageCounts*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, sizeof(UsageCounts)))) {
-    counts->gdiObjects = CountGdiObjects();
-    counts->windows = CountWindows();
-    counts->menus = CountMenus();
-    counts->icons = CountIcons();
-    counts->filled = 1;
-    UnmapViewOfFile(counts);
-  }
-  CloseHandle(section);
+  const KernelHandle section(OpenFileMappingW(FILE_MAP_WRITE, FALSE, name));
+  if (!section) return;
+  const MappedView view(MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof(UsageCounts)));
+  if (!view) return;
+  auto* counts = static_cast<UsageCounts*>(view.get());
+  counts->gdiObjects = CountGdiObjects();
+  counts->windows = CountWindows();
+  counts->menus = CountMenus();
+  counts->icons = CountIcons();
+  counts->filled = 1;
 }
 
 }  // namespace
