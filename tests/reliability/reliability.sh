@@ -181,23 +181,32 @@ group_handoff_flood() {
   stop_resident
 }
 
-# Second copies started all at once, most while the resident copy is still starting. The copy
-# started first normally stays; should a later one win the mutex, it stays instead and the
-# first hands over an empty command line. Either way one process stays and the others end with
-# 0, and there is one lookup per name.
+# Second copies started all at once, most while the resident copy is still starting; each with
+# a name of its own. The copy started first normally wins the mutex, but on a loaded machine any
+# may: the winner stays and looks its own name up, the others hand theirs over and end with 0.
+# Each hand-off posts one lookup of the name stored last, so the lookups number the hand-offs
+# plus one. (A copy without a name would hand over an empty text, and every lookup still queued
+# behind it would then look nothing up.) A copy gives up after HAND_OFF_PATIENCE_MS of finding
+# no window, which a loaded machine can make the resident window take: only a copy that ran
+# that long may account for a missing lookup. Each copy's output, Wine's own errors included, is
+# kept and shown when it ends with anything but 0.
 group_second_copies() {
-  local n=${COPIES:-50} pids=() i code out ended deadline=$((SECONDS + 180))
+  local n=${COPIES:-50} pids=() i code out ended patience_ms
+  patience_ms=$(sed -n 's/.*HAND_OFF_PATIENCE_MS = \([0-9]*\);.*/\1/p' "$top/src/app/StartUp.h")
+  local deadline=$((SECONDS + 180)) waited=0
   start_copy() {  # number, arguments
     local number=$1
     shift
     (
-      "$run" "$session" "$exe" "$@" </dev/null >/dev/null 2>&1
-      echo $? >"$work/copy$number.exit"
+      local began=${EPOCHREALTIME/./} status
+      LEXIDART_WINEDEBUG=-all,err+all "$run" "$session" "$exe" "$@" </dev/null >"$work/copy$number.err" 2>&1
+      status=$?
+      echo $(((${EPOCHREALTIME/./} - began) / 1000)) >"$work/copy$number.ms"
+      echo $status >"$work/copy$number.exit"
     ) &
     pids[$number]=$!
   }
-  start_copy 0
-  for i in $(seq "$n"); do start_copy "$i" "Copy$i"; done
+  for i in $(seq 0 "$n"); do start_copy "$i" "Copy$i"; done
   while ended=$(find "$work" -name 'copy*.exit' | wc -l) && [ "$ended" -lt "$n" ] && [ $SECONDS -lt $deadline ]; do
     sleep 0.5
   done
@@ -206,24 +215,28 @@ group_second_copies() {
   for i in $(seq 0 "$n"); do
     if [ -e "$work/copy$i.exit" ]; then
       code=$(cat "$work/copy$i.exit")
-      [ "$code" == 0 ] || fail "copy $i ended with '$code'"
+      [ "$code" == 0 ] || fail "copy $i ended with '$code' after $(cat "$work/copy$i.ms") ms; $(copy_said "$i")"
+      [ "$(cat "$work/copy$i.ms")" -ge "$patience_ms" ] && waited=$((waited + 1))
     else
       resident_waiter=${pids[$i]} launched=''
       echo "$n second copies: copy $i stayed resident"
     fi
   done
-  if [ -e "$work/copy0.exit" ]; then
-    # The first copy's empty hand-off posts a lookup of whatever was stored last when it runs:
-    # one name more, or, when it overwrote a name before that name's lookup ran, one fewer.
-    await_lookups "$n second copies" "$((n - 1))" 120 "$((n + 1))"
-  else
-    await_lookups "$n second copies" "$n" 120
-  fi
+  await_lookups "$n second copies ($waited ran for the whole patience)" $((n + 1 - waited)) 120 $((n + 1))
   out=$(grep -cvxE 'Copy[0-9]+' "$work/keywords")
   expect_eq "$n second copies: lookups of names not handed over" "$out" 0
-  echo "$n second copies: $(wc -l <"$work/keywords") lookups, $(sort -u "$work/keywords" | wc -l) names distinct"
+  echo "$n second copies: $(wc -l <"$work/keywords") lookups, $(sort -u "$work/keywords" | wc -l) names distinct, $waited copies ran for the whole patience, the longest $(sort -n "$work"/copy*.ms | tail -n 1) ms"
   expect_resident "after $n second copies"
   stop_resident
+}
+# What a copy printed, Wine's own messages included; the harness's run script prefixes its own
+# with "run:", and Wine's loader with "wine:".
+copy_said() {  # number
+  if [ -s "$work/copy$1.err" ]; then
+    echo "it said: $(tr '\r\n' '  ' <"$work/copy$1.err" | cut -c 1-2000)"
+  else
+    echo "it printed nothing: neither the harness nor Wine failed (their failures print), so the code is the program's own"
+  fi
 }
 
 # Another program owns Ctrl+Shift+A: Lexidart starts all the same and every other trigger works.

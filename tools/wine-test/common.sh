@@ -7,8 +7,9 @@ wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
 # Mono and Gecko would be offered on every new prefix; a crash must end the process at once
-# instead of waiting in Wine's debugger.
-export WINEDEBUG=-all
+# instead of waiting in Wine's debugger. Wine stays quiet unless a test asks for its channels
+# (LEXIDART_WINEDEBUG, e.g. -all,err+all to keep its own errors).
+export WINEDEBUG=${LEXIDART_WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml=;winedbg.exe=d'
 
 # The 32-bit loader needs the qemu fix or every start costs a minute; $LIB stays literal so the
