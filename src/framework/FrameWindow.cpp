@@ -1,19 +1,30 @@
 #include "framework/FrameWindow.h"
 
+#include "framework/MessageMap.h"
+#include "framework/OwnedHandle.h"
+
 FrameWindow::FrameWindow(WindowClassInfo& classRecord)
-    : toolBarWindow(nullptr), statusBarWindow(nullptr), viewWindow(nullptr), classInfo(classRecord) {}
+    : toolBarWindow(nullptr),
+      statusBarWindow(nullptr),
+      viewWindow(nullptr),
+      acceleratorTable(nullptr),
+      classInfo(classRecord) {}
 
 HWND FrameWindow::CreateFromResource(HWND parent, const RECT* rect, DWORD style, DWORD exStyle, void* param) {
   const HINSTANCE resources = ModuleState::image.resourceInstance;
   const WORD resourceId = static_cast<WORD>(classInfo.frameResourceId);
   WCHAR title[256] = {};
   LoadStringW(resources, resourceId, title, 256);
-  // The window takes the menu over only once it exists; a failed creation must not leak it.
+  // The window takes the menu over as soon as it exists, and a window whose creation then fails
+  // destroys it with itself; only a menu that no window took is left to the owner.
   MenuHandle menu(LoadMenuW(resources, MAKEINTRESOURCEW(resourceId)));
   const HWND window = CreateOfClass(classInfo, parent, rect, title, style, exStyle, menu.get(), param);
-  if (window == nullptr) return nullptr;
+  if (window == nullptr) {
+    if (!IsMenu(menu.get())) menu.release();
+    return nullptr;
+  }
   menu.release();
-  acceleratorTable.reset(LoadAcceleratorsW(resources, MAKEINTRESOURCEW(resourceId)));
+  acceleratorTable = LoadAcceleratorsW(resources, MAKEINTRESOURCEW(resourceId));
   return window;
 }
 
@@ -24,23 +35,19 @@ BOOL FrameWindow::HandleFrameMessage(HWND window, UINT message, WPARAM wParam, L
     if (wParam != SIZE_MINIMIZED) LayoutFrame(TRUE);
     // Not handled: the frame's own sizing still needs default processing.
     result = 1;
-  } else if (message == WM_NOTIFY && lParam != 0) {
-    const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
-    if (code == RBN_AUTOSIZE) {
-      LayoutFrame(FALSE);
+  } else if (IsNotify(message, lParam, RBN_AUTOSIZE)) {
+    LayoutFrame(FALSE);
+    result = 0;
+    return TRUE;
+  } else if (IsNotify(message, lParam, RBN_CHEVRONPUSHED)) {
+    ChevronMenu chevron(reinterpret_cast<NMREBARCHEVRON*>(lParam));
+    if (BuildChevronMenu(chevron)) {
+      ShowChevronMenu(chevron);
+      DismissChevronMenu(chevron);
       result = 0;
       return TRUE;
     }
-    if (code == RBN_CHEVRONPUSHED) {
-      ChevronMenu chevron(reinterpret_cast<NMREBARCHEVRON*>(lParam));
-      if (BuildChevronMenu(chevron)) {
-        ShowChevronMenu(chevron);
-        DismissChevronMenu(chevron);
-        result = 0;
-        return TRUE;
-      }
-      result = 1;
-    }
+    result = 1;
   }
   return HandleFrameBaseMessage(window, message, wParam, lParam, result, mapId);
 }
@@ -65,17 +72,14 @@ BOOL FrameWindow::HandleFrameBaseMessage(HWND window, UINT message, WPARAM wPara
       if ((GetWindowLongW(window, GWL_STYLE) & (WS_CHILD | WS_POPUP)) == 0) PostQuitMessage(1);
       result = 1;
       return FALSE;
-    case WM_NOTIFY:
-      if (lParam == 0) return FALSE;
-      switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case TTN_GETDISPINFOA:
-          result = SupplyToolTipText(wParam, reinterpret_cast<NMTTDISPINFOA*>(lParam));
-          return TRUE;
-        case TTN_GETDISPINFOW:
-          result = SupplyToolTipText(wParam, reinterpret_cast<NMTTDISPINFOW*>(lParam));
-          return TRUE;
-      }
-      return FALSE;
+  }
+  if (IsNotify(message, lParam, TTN_GETDISPINFOA)) {
+    result = SupplyToolTipText(wParam, reinterpret_cast<NMTTDISPINFOA*>(lParam));
+    return TRUE;
+  }
+  if (IsNotify(message, lParam, TTN_GETDISPINFOW)) {
+    result = SupplyToolTipText(wParam, reinterpret_cast<NMTTDISPINFOW*>(lParam));
+    return TRUE;
   }
   return FALSE;
 }

@@ -11,7 +11,6 @@
 #include <commctrl.h>
 
 #include "framework/ChevronMenu.h"
-#include "framework/OwnedHandle.h"
 #include "framework/WindowBase.h"
 #include "framework/WindowClassInfo.h"
 
@@ -20,14 +19,12 @@ constexpr UINT PROMPT_SYSCOMMAND_BASE = 0xEF00;
 constexpr UINT PROMPT_CHILD_WINDOW = 0xEF1F;
 constexpr UINT PROMPT_RECENT_FILE = 0xEFDA;
 
-using AcceleratorHandle = OwnedHandle<NullIsInvalid<HACCEL, DestroyAcceleratorTable>>;
-
 class FrameWindow : public WindowBase {
  public:
   // Title, menu and accelerators come from the class record's frameResourceId; a missing one is
   // not a failure. Null when the class or the window cannot be created.
   HWND CreateFromResource(HWND parent, const RECT* rect, DWORD style, DWORD exStyle, void* param);
-  HACCEL Accelerators() const { return acceleratorTable.get(); }
+  HACCEL Accelerators() const { return acceleratorTable; }
 
   // Moves an anchor that lies outside every monitor into the nearest monitor's work area, along
   // x only.
@@ -62,7 +59,9 @@ class FrameWindow : public WindowBase {
   HWND toolBarWindow;
   HWND statusBarWindow;
   HWND viewWindow;
-  AcceleratorHandle acceleratorTable;
+  // Loaded from a resource, so the module's: freed with the program, never by a frame, since
+  // the platform may hand the same table to every frame that loads it.
+  HACCEL acceleratorTable;
 
  private:
   WindowClassInfo& classInfo;

@@ -27,8 +27,11 @@ class OwnedHandle {
   Handle get() const { return value; }
   explicit operator bool() const { return value != Traits::Invalid(); }
 
-  // Closes the handle held (if any) and takes `handle`.
+  // Closes the handle held (if any) and takes `handle`. Taking the handle already held closes
+  // nothing: a loader may hand the same handle out again, and closing it would leave the owner
+  // holding a dead one.
   void reset(Handle handle = Traits::Invalid()) {
+    if (handle == value) return;
     Handle old = std::exchange(value, handle);
     if (old == Traits::Invalid()) return;
     const DWORD lastError = GetLastError();

@@ -68,6 +68,11 @@ class TestFrame : public FrameWindow {
 
   BOOL RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                     DWORD mapId) override {
+    if (mapId == 0 && failCreationOn != 0 && message == failCreationOn) {
+      menuAtFailure = GetMenu(window);
+      result = message == WM_NCCREATE ? FALSE : -1;
+      return TRUE;
+    }
     if (mapId == 0 && message == MSG_CMDBAR_GET_WINDOW && commandBar != nullptr) {
       result = reinterpret_cast<LRESULT>(commandBar);
       return TRUE;
@@ -98,6 +103,9 @@ class TestFrame : public FrameWindow {
   void SignalEmptyChevron() override { ++beeps; }
 
   HWND commandBar = nullptr;
+  // WM_NCCREATE or WM_CREATE, answered so that the creation fails once the window exists.
+  UINT failCreationOn = 0;
+  HMENU menuAtFailure = nullptr;
   bool ansiNotifications = false;
   int tipRequests = 0;
   int beeps = 0;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FrameTestWindow.h"
+#include "ImportSlot.h"
+
+DECLARE_IMPORT_SLOT(destroyMenuSlot, DestroyMenu, 4);
 
 namespace {
 
@@ -67,6 +71,53 @@ TEST_F(FrameTest, TitleMenuAndAcceleratorsComeFromOneResourceNumber) {
   EXPECT_EQ(orphan.CreateFromResource(reinterpret_cast<HWND>(0x1234), nullptr, WS_CHILD, 0, nullptr),
             nullptr);
   EXPECT_EQ(orphan.Accelerators(), nullptr);
+
+  // The table is the module's: a second creation of the frame, and another frame that loaded it
+  // and ended, leave it alive.
+  const HACCEL first = frame.Accelerators();
+  DestroyWindow(window);
+  ASSERT_NE(CreateFrame(200, 100), nullptr);
+  {
+    TestFrame other(testFrameClass);
+    DestroyWindow(other.CreateFromResource(nullptr, nullptr, WS_POPUP, 0, nullptr));
+  }
+  for (const HACCEL table : {first, frame.Accelerators()}) {
+    EXPECT_EQ(CopyAcceleratorTableW(table, &accelerator, 1), 1);
+  }
+}
+
+std::vector<HMENU> menusDestroyed;
+
+// Read before any patch, as the loader filled the slot.
+const decltype(&DestroyMenu) realDestroyMenu = destroyMenuSlot;
+
+BOOL WINAPI RecordingDestroyMenu(HMENU menu) {
+  menusDestroyed.push_back(menu);
+  return realDestroyMenu(menu);
+}
+
+// A window that existed when its creation failed destroyed its menu with itself; the frame
+// destroys only a menu that no window took, as when the owner does not exist.
+TEST_F(FrameTest, AFailedCreationDestroysTheMenuOnce) {
+  const struct {
+    UINT failOn;
+    HWND owner;
+    size_t destroyedByFrame;
+  } cases[] = {{WM_NCCREATE, nullptr, 0}, {WM_CREATE, nullptr, 0}, {0, reinterpret_cast<HWND>(0x1234), 1}};
+  for (const auto& c : cases) {
+    TestFrame failing(testFrameClass);
+    failing.failCreationOn = c.failOn;
+    menusDestroyed.clear();
+    {
+      ImportPatch<decltype(&DestroyMenu)> patch(destroyMenuSlot, RecordingDestroyMenu);
+      EXPECT_EQ(failing.CreateFromResource(c.owner, nullptr, WS_POPUP, 0, nullptr), nullptr) << c.failOn;
+    }
+    EXPECT_EQ(menusDestroyed.size(), c.destroyedByFrame) << c.failOn;
+    if (c.failOn != 0) {
+      EXPECT_NE(failing.menuAtFailure, nullptr) << c.failOn;
+      EXPECT_FALSE(IsMenu(failing.menuAtFailure)) << c.failOn;
+    }
+  }
 }
 
 TEST_F(FrameTest, OnlyAMainFrameEndsTheMessageLoop) {
@@ -135,7 +186,8 @@ TEST_F(FrameTest, TheViewFillsTheRoomBetweenVisibleBars) {
 
 TEST_F(FrameTest, AViewTakesTheFocusAndSparesTheBackground) {
   const HWND window = CreateFrame(200, 100);
-  // Handled only when a view covers the client area, and never for another map id.
+  // Handled only when a view covers the client area, and never for another map id; a WM_NOTIFY
+  // without its record is nobody's.
   const struct {
     UINT message;
     bool withView;
@@ -143,7 +195,8 @@ TEST_F(FrameTest, AViewTakesTheFocusAndSparesTheBackground) {
     BOOL handled;
   } cases[] = {{WM_ERASEBKGND, true, 0, TRUE},  {WM_ERASEBKGND, false, 0, FALSE},
                {WM_ERASEBKGND, true, 1, FALSE}, {WM_MENUSELECT, true, 0, FALSE},
-               {WM_SETFOCUS, true, 0, FALSE},   {WM_SIZE, true, 0, FALSE}};
+               {WM_SETFOCUS, true, 0, FALSE},   {WM_SIZE, true, 0, FALSE},
+               {WM_NOTIFY, true, 0, FALSE}};
   const HWND view = CreateChild(L"STATIC", 0);
   for (const auto& c : cases) {
     frame.viewWindow = c.withView ? view : nullptr;

@@ -1,0 +1,36 @@
+// Points one of the test program's import slots at a stand-in while the object lives. The
+// framework is linked into the program, so its calls of a system function go through the same
+// slot: a test can count them or make them fail.
+#pragma once
+
+#include <windows.h>
+
+// Declares `variable` as the slot of system function `name`, by the symbol the import libraries
+// give it (i686 decorates stdcall names with the argument bytes). Outside any unnamed namespace:
+// there it would be a variable of its own.
+#if defined(__i386__)
+#define DECLARE_IMPORT_SLOT(variable, name, argumentBytes) \
+  extern decltype(&name) variable asm("__imp__" #name "@" #argumentBytes)
+#else
+#define DECLARE_IMPORT_SLOT(variable, name, argumentBytes) extern decltype(&name) variable asm("__imp_" #name)
+#endif
+
+template <typename Function>
+class ImportPatch {
+ public:
+  ImportPatch(Function& slot, Function standIn) : slot(slot), original(slot) { Write(standIn); }
+  ~ImportPatch() { Write(original); }
+  ImportPatch(const ImportPatch&) = delete;
+  ImportPatch& operator=(const ImportPatch&) = delete;
+
+ private:
+  void Write(Function value) {
+    DWORD protection = 0;
+    VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &protection);
+    slot = value;
+    VirtualProtect(&slot, sizeof slot, protection, &protection);
+  }
+
+  Function& slot;
+  Function original;
+};
