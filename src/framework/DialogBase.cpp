@@ -19,9 +19,16 @@ bool ReturnsResultDirectly(UINT message) {
   }
 }
 
+// As for a window without an object (WindowBase.cpp); with no procedure the dialog manager
+// does all the processing.
+INT_PTR WithoutObject(HWND window) {
+  SetWindowLongPtrW(window, DWLP_DLGPROC, 0);
+  return FALSE;
+}
+
 }  // namespace
 
-DLGPROC DialogBase::InstanceProcedure() { return InstanceDialogProc; }
+const void* DialogBase::InstanceProcedure() { return reinterpret_cast<const void*>(InstanceDialogProc); }
 
 INT_PTR DialogBase::RunModalDialog(HWND parent, WORD templateId) {
   PushCreationRecord(&ModuleState::window, &creation, static_cast<DialogBase*>(this));
@@ -34,16 +41,16 @@ INT_PTR DialogBase::RunModalDialog(HWND parent, WORD templateId) {
 
 INT_PTR CALLBACK DialogBase::FirstDialogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* object = static_cast<DialogBase*>(TakeCreationRecord(&ModuleState::window));
-  if (object == nullptr) return FALSE;
+  if (object == nullptr) return WithoutObject(window);
   object->windowHandle = window;
-  DLGPROC procedure = nullptr;
+  const void* procedure = nullptr;
   try {
     procedure = object->InstanceProcedure();
   } catch (...) {
     object->windowHandle = nullptr;
-    return FALSE;
+    return WithoutObject(window);
   }
-  object->thunk.Init(reinterpret_cast<const void*>(procedure), object);
+  object->thunk.Init(procedure, object);
   const auto thunkProcedure = reinterpret_cast<DLGPROC>(const_cast<void*>(object->thunk.Code()));
   SetWindowLongPtrW(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(thunkProcedure));
   return thunkProcedure(window, message, wParam, lParam);
@@ -64,6 +71,6 @@ INT_PTR CALLBACK DialogBase::InstanceDialogProc(HWND objectInPlace, UINT message
   } else if (message == WM_NCDESTROY) {
     self->stateFlags |= DESTROYED_BIT;
   }
-  self->FinishIfLast();
+  if (self->IsLastMessageDone()) self->Finish();
   return answer;
 }

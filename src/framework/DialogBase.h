@@ -10,8 +10,7 @@ class DialogBase : public MessageTarget {
  public:
   DialogBase() = default;
 
-  // The procedure the thunk jumps to.
-  virtual DLGPROC InstanceProcedure();
+  const void* InstanceProcedure() override;
 
   // Runs the dialog from the resource template until EndDialog; returns DialogBoxParamW's result.
   INT_PTR RunModalDialog(HWND parent, WORD templateId);

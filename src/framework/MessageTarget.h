@@ -2,7 +2,8 @@
 // the message being processed and the pending final step. It also holds the exception boundary:
 // no C++ exception may unwind into the platform's frames (on i686 DWARF unwinding cannot cross
 // user32 and the process dies), so a throwing handler or AfterLastMessage is stopped here and
-// the message is treated as unhandled.
+// the message is treated as unhandled; only a creation message is answered so that the
+// creation fails, since its object never finished setting itself up.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,8 @@ class MessageTarget {
   virtual BOOL RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                             DWORD mapId) = 0;
   virtual ~MessageTarget() = default;
+  // The procedure the thunk jumps to, which receives the object in the window handle's place.
+  virtual const void* InstanceProcedure() = 0;
   // Called once after the window's last message, with the handle just detached.
   virtual void AfterLastMessage(HWND window);
 
@@ -47,24 +50,22 @@ class MessageTarget {
     try {
       handled = RouteMessage(windowHandle, message, wParam, lParam, result, 0);
     } catch (...) {
-      handled = FALSE;
+      handled = message == WM_NCCREATE || message == WM_CREATE;
+      if (handled) result = message == WM_NCCREATE ? FALSE : -1;
     }
     currentMessage = saved;
     return handled;
   }
 
-  // Detaches and calls AfterLastMessage once WM_NCDESTROY has been seen and no message of this
-  // object is still being processed further out.
-  void FinishIfLast() {
-    if ((stateFlags & DESTROYED_BIT) != 0 && currentMessage == nullptr) Finish();
-  }
+  // WM_NCDESTROY has been seen and no message of this object is still being processed further
+  // out: time for Finish.
+  bool IsLastMessageDone() const { return (stateFlags & DESTROYED_BIT) != 0 && currentMessage == nullptr; }
+  // Detaches and calls AfterLastMessage.
+  void Finish();
 
   HWND windowHandle = nullptr;
   CreationRecord creation = {nullptr, 0, nullptr};
   ProcThunk thunk;
   CurrentMessage* currentMessage = nullptr;
   DWORD stateFlags = 0;
-
- private:
-  void Finish();
 };

@@ -13,9 +13,16 @@ int Extent(LONG from, LONG to) {
   return static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
 }
 
+// A window with no object to attach must not keep the first-message procedure: its next message
+// would take the record of whatever framework window this thread creates next.
+LRESULT WithoutObject(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 }  // namespace
 
-WNDPROC WindowBase::InstanceProcedure() { return InstanceWindowProc; }
+const void* WindowBase::InstanceProcedure() { return reinterpret_cast<const void*>(InstanceWindowProc); }
 
 HWND WindowBase::CreateWithAtom(HWND parent, const RECT* rect, LPCWSTR title, DWORD style, DWORD exStyle,
                                 HMENU menuOrId, ATOM atom, void* param) {
@@ -26,7 +33,9 @@ HWND WindowBase::CreateWithAtom(HWND parent, const RECT* rect, LPCWSTR title, DW
   HWND window = CreateWindowExW(exStyle, MAKEINTATOM(atom), title, style, bounds.left, bounds.top,
                                 Extent(bounds.left, bounds.right), Extent(bounds.top, bounds.bottom), parent,
                                 menuOrId, ModuleState::image.instanceHandle, param);
-  if (window == nullptr) ForgetCreationRecord(&ModuleState::window, &creation);
+  // Only a first message through FirstWindowMessage takes the record; a failed creation, or a
+  // class whose procedure is another, leaves it listed after this object may have died.
+  ForgetCreationRecord(&ModuleState::window, &creation);
   return window;
 }
 
@@ -38,7 +47,7 @@ HWND WindowBase::CreateOfClass(WindowClassInfo& info, HWND parent, const RECT* r
 }
 
 BOOL WindowBase::SubclassControl(HWND window) {
-  thunk.Init(reinterpret_cast<const void*>(InstanceProcedure()), static_cast<WindowBase*>(this));
+  thunk.Init(InstanceProcedure(), static_cast<WindowBase*>(this));
   const auto old = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(thunk.Code())));
   if (old == nullptr) return FALSE;
@@ -50,16 +59,16 @@ BOOL WindowBase::SubclassControl(HWND window) {
 LRESULT CALLBACK WindowBase::FirstWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* object = static_cast<WindowBase*>(TakeCreationRecord(&ModuleState::window));
   // Only a window of a framework class created around CreateWithAtom arrives here unannounced.
-  if (object == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (object == nullptr) return WithoutObject(window, message, wParam, lParam);
   object->windowHandle = window;
-  WNDPROC procedure = nullptr;
+  const void* procedure = nullptr;
   try {
     procedure = object->InstanceProcedure();
   } catch (...) {
     object->windowHandle = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
+    return WithoutObject(window, message, wParam, lParam);
   }
-  object->thunk.Init(reinterpret_cast<const void*>(procedure), object);
+  object->thunk.Init(procedure, object);
   const auto thunkProcedure = reinterpret_cast<WNDPROC>(const_cast<void*>(object->thunk.Code()));
   SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(thunkProcedure));
   return thunkProcedure(window, message, wParam, lParam);
@@ -71,7 +80,12 @@ LRESULT CALLBACK WindowBase::InstanceWindowProc(HWND objectInPlace, UINT message
   LRESULT result = 0;
   if (!self->Route(message, wParam, lParam, result))
     result = self->DefaultProcessing(message, wParam, lParam);
-  self->FinishIfLast();
+  if (self->IsLastMessageDone()) {
+    // Detached, the object may be created again as a window of its own class, whose default
+    // processing is DefWindowProcW, not the control's or superclass's procedure it had.
+    self->previousProcedure = DefWindowProcW;
+    self->Finish();
+  }
   return result;
 }
 

@@ -13,8 +13,7 @@ class WindowBase : public MessageTarget {
  public:
   WindowBase() = default;
 
-  // The procedure the thunk jumps to.
-  virtual WNDPROC InstanceProcedure();
+  const void* InstanceProcedure() override;
 
   // Announces the object and creates a window of the class; null when atom is 0 or creation
   // fails. A child with a null id gets the object's address as its id; a null rect means

@@ -57,6 +57,22 @@ TEST(ExceptionBoundary, ThrowingHandlerGetsDefaultProcessing) {
   }
 }
 
+// A creation message whose handler threw fails the creation: no window is left around an
+// object that never finished setting itself up.
+TEST(ExceptionBoundary, ThrowingCreationHandlerFailsTheCreation) {
+  for (const UINT failing : {WM_NCCREATE, WM_CREATE}) {
+    TestWindow object;
+    object.map = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT&) -> BOOL {
+      if (message == failing) throw std::runtime_error("creation");
+      return FALSE;
+    };
+    OwnedWindow window(
+        object.CreateOfClass(ThrowingClass(), nullptr, nullptr, nullptr, kHiddenPopup, 0, nullptr, nullptr));
+    EXPECT_FALSE(window) << failing;
+    EXPECT_EQ(object.WindowHandle(), nullptr) << failing;
+  }
+}
+
 // An exception inside a nested message stays there: the outer handler goes on and its result
 // is used.
 TEST(ExceptionBoundary, NestedThrowDoesNotReachTheOuterHandler) {

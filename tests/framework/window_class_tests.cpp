@@ -54,7 +54,8 @@ TEST(RegisterWindowClass, GeneratesANameFromTheRecordsAddress) {
   EXPECT_NE(ClassOf(expected, Image()).lpfnWndProc, nullptr);
 }
 
-// An existing class of the same name is taken as it is: its atom, and no icons loaded.
+// An existing class of the same name is taken as it is: its atom, and no icons loaded. Its
+// procedure never takes the record of an object created with it, which is unlinked all the same.
 TEST(RegisterWindowClass, ReusesAnExistingClass) {
   WNDCLASSEXW existing = {};
   existing.cbSize = sizeof existing;
@@ -69,6 +70,13 @@ TEST(RegisterWindowClass, ReusesAnExistingClass) {
   EXPECT_EQ(RegisterWindowClass(info, &unused), atom);
   EXPECT_EQ(info.wc.hIcon, nullptr);
   EXPECT_EQ(ClassOf(L"LexidartTestExisting", Image()).lpfnWndProc, DefWindowProcW);
+
+  TestWindow object;
+  OwnedWindow window(
+      object.CreateOfClass(info, nullptr, nullptr, nullptr, kHiddenPopup, 0, nullptr, nullptr));
+  EXPECT_TRUE(window);
+  EXPECT_EQ(object.WindowHandle(), nullptr);
+  EXPECT_EQ(ModuleState::window.creationList, nullptr);
 }
 
 // Superclassing copies every attribute of the system class except procedure and name, and

@@ -64,17 +64,26 @@ TEST(WindowDestruction, CloseLeftToTheDefaultProcedureEndsOnce) {
 }
 
 // After the final step the object is detached and can be attached to a new window, reusing
-// its thunk.
+// its thunk; one that had subclassed a control leaves default processing to DefWindowProcW
+// again, not to the control's procedure.
 TEST(WindowDestruction, AnEndedObjectCanBeAttachedAgain) {
-  TestWindow object;
-  OwnedWindow first(Create(object));
-  const void* code = object.ThunkCode();
-  first.reset();
-  ASSERT_EQ(object.WindowHandle(), nullptr);
-  OwnedWindow second(Create(object));
-  ASSERT_TRUE(second);
-  EXPECT_EQ(object.WindowHandle(), second.get());
-  EXPECT_EQ(object.ThunkCode(), code);
+  for (const bool subclassed : {false, true}) {
+    TestWindow object;
+    OwnedWindow first(subclassed ? CreateWindowExW(0, L"EDIT", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr,
+                                                   nullptr, nullptr, nullptr)
+                                 : Create(object));
+    if (subclassed) {
+      ASSERT_TRUE(object.SubclassControl(first.get()));
+    }
+    const void* code = object.ThunkCode();
+    first.reset();
+    ASSERT_EQ(object.WindowHandle(), nullptr);
+    ASSERT_EQ(object.PreviousProcedure(), DefWindowProcW) << subclassed;
+    OwnedWindow second(Create(object));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(object.WindowHandle(), second.get());
+    EXPECT_EQ(object.ThunkCode(), code);
+  }
 }
 
 // A control's own procedure, which may replace the window procedure once more while it

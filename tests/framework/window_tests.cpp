@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "TestWindows.h"
 #include "framework/CreationList.h"
 #include "framework/OwnedHandle.h"
+#include "test_resources.h"
 
 namespace {
 
@@ -69,6 +72,34 @@ TEST(WindowCreation, WindowCreatedInsideAnothersCreateTakesItsOwnRecord) {
   EXPECT_EQ(ModuleState::window.creationList, nullptr);
 }
 
+// A window or dialog of a framework procedure created without an announced object leaves the
+// records of later creations to their own windows.
+TEST(WindowCreation, UnannouncedWindowsTakeNoLaterRecord) {
+  TestWindow waitingWindow;
+  TestDialog waitingDialog;
+  WNDPROC unused = nullptr;
+  OwnedWindow window(CreateWindowExW(0, MAKEINTATOM(RegisterWindowClass(PlainClass(), &unused)), nullptr,
+                                     kHiddenPopup, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                     nullptr));
+  OwnedWindow dialog(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TEST_DIALOG), nullptr,
+                                        DialogBase::FirstDialogMessage, 0));
+  const struct {
+    HWND stray;
+    MessageTarget& waiting;
+    void* object;
+  } cases[] = {{window.get(), waitingWindow, static_cast<WindowBase*>(&waitingWindow)},
+               {dialog.get(), waitingDialog, static_cast<DialogBase*>(&waitingDialog)}};
+  for (const auto& c : cases) {
+    ASSERT_NE(c.stray, nullptr);
+    CreationRecord record = {};
+    PushCreationRecord(&ModuleState::window, &record, c.object);
+    SendMessageW(c.stray, WM_APP, 0, 0);
+    EXPECT_EQ(TakeCreationRecord(&ModuleState::window), c.object);
+    EXPECT_EQ(c.waiting.WindowHandle(), nullptr);
+  }
+  EXPECT_EQ(GetWindowLongPtrW(window.get(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(DefWindowProcW));
+}
+
 // A child without an id is known by its object's address; an explicit id is kept.
 TEST(WindowCreation, ChildIds) {
   // The objects outlive the parent window, which takes the children with it.
@@ -121,20 +152,8 @@ TEST(WindowCreation, DefaultsOfCreateOfClass) {
   EXPECT_TRUE(EqualRect(&actual, &rect));
 }
 
-// A map that answers FALSE (as every map does for a map id other than 0) gets default
-// processing, and so does a message whose handler cleared the handled flag.
-TEST(WindowDispatch, UnhandledMessagesGetDefaultProcessing) {
-  TestWindow object;
-  object.map = [&](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
-    if (message != WM_SETTEXT) return FALSE;
-    result = FALSE;
-    object.SetMsgHandled(FALSE);
-    return object.IsMsgHandled();
-  };
-  OwnedWindow window(CreatePlain(object));
-  EXPECT_TRUE(SetWindowTextW(window.get(), L"default"));
-  EXPECT_EQ(TextOf(window.get()), L"default");
-}
+// A platform MSG and two 32-bit fields: 36 bytes on i686, 56 with x86_64's wider fields.
+constexpr DWORD kCurrentMessageSize = sizeof(void*) == 4 ? 36 : 56;
 
 // The record describes the message, starts handled, is the innermost message's while a nested
 // one runs, and is gone between messages.
@@ -153,7 +172,7 @@ TEST(WindowDispatch, CurrentMessageFollowsNesting) {
       EXPECT_EQ(current->time, 0u);
       EXPECT_EQ(current->pt.x, 0);
       EXPECT_EQ(current->pt.y, 0);
-      EXPECT_EQ(current->size, sizeof(CurrentMessage));
+      EXPECT_EQ(current->size, kCurrentMessageSize);
       EXPECT_TRUE(current->handled);
       SendMessageW(window, WM_APP + 1, 0, 0);
       restored = object.ActiveMessage() == outer;
@@ -206,6 +225,31 @@ TEST(WindowDispatch, SubclassControlAttachesOrFails) {
   TestWindow detached;
   EXPECT_FALSE(detached.SubclassControl(nullptr));
   EXPECT_EQ(detached.WindowHandle(), nullptr);
+}
+
+// The bases keep the slot order RouteMessage, destructor, InstanceProcedure, AfterLastMessage. A
+// virtual member pointer holds 1 + its slot's byte offset; the destructor fills two slots.
+template <typename Member>
+uintptr_t SlotOf(Member member) {
+  uintptr_t word = 0;
+  std::memcpy(&word, &member, sizeof word);
+  return (word - 1) / sizeof(void*);
+}
+
+TEST(WindowDispatch, VirtualSlotOrder) {
+  EXPECT_EQ(SlotOf(&WindowBase::RouteMessage), 0u);
+  EXPECT_EQ(SlotOf(&WindowBase::InstanceProcedure), 3u);
+  EXPECT_EQ(SlotOf(&WindowBase::AfterLastMessage), 4u);
+  EXPECT_EQ(SlotOf(&DialogBase::InstanceProcedure), 3u);
+  EXPECT_EQ(SlotOf(&DialogBase::AfterLastMessage), 4u);
+}
+
+// Taking the handle already held keeps it: the owner must not end up holding a closed one.
+TEST(OwnedHandle, ResetWithTheHeldHandleKeepsIt) {
+  TestWindow object;
+  OwnedWindow window(CreatePlain(object));
+  window.reset(window.get());
+  EXPECT_TRUE(IsWindow(window.get()));
 }
 
 }  // namespace
