@@ -14,15 +14,23 @@ SRWLOCK heapLock = SRWLOCK_INIT;
 HANDLE stubHeap = nullptr;
 size_t stubsInUse = 0;
 
+// A stub is counted only once it exists, and the failure is raised only after the lock is
+// released and a heap that holds no stub is gone: a raise from inside HeapAlloc would leave
+// the count too high and the heap alive for ever.
 unsigned char* AllocateStub() {
   AcquireSRWLockExclusive(&heapLock);
   if (stubHeap == nullptr) stubHeap = HeapCreate(HEAP_CREATE_ENABLE_EXECUTE, 0, 0);
-  HANDLE heap = stubHeap;
-  if (heap != nullptr) ++stubsInUse;
+  void* stub = stubHeap != nullptr ? HeapAlloc(stubHeap, 0, ProcThunk::kSize) : nullptr;
+  if (stub != nullptr) {
+    ++stubsInUse;
+  } else if (stubHeap != nullptr && stubsInUse == 0) {
+    HeapDestroy(stubHeap);
+    stubHeap = nullptr;
+  }
   ReleaseSRWLockExclusive(&heapLock);
-  if (heap == nullptr) RaiseException(STATUS_NO_MEMORY, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-  // HEAP_GENERATE_EXCEPTIONS: failure raises, so the pointer below is never null.
-  return static_cast<unsigned char*>(HeapAlloc(heap, HEAP_GENERATE_EXCEPTIONS, ProcThunk::kSize));
+  // What HEAP_GENERATE_EXCEPTIONS would have raised.
+  if (stub == nullptr) RaiseException(STATUS_NO_MEMORY, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  return static_cast<unsigned char*>(stub);
 }
 
 void FreeStub(unsigned char* stub) {

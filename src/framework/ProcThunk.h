@@ -34,7 +34,7 @@ class ProcThunk {
 
   // Writes the stub (allocating it on first use, reusing it afterwards) and flushes the
   // instruction cache; the flush's result is returned and ignored by callers. Running out of
-  // memory raises the heap's own structured exception.
+  // memory raises STATUS_NO_MEMORY, as the heap itself would.
   BOOL Init(const void* procedure, const void* object);
   void Release();
   const void* Code() const { return code; }

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "ImportSlot.h"
 #include "framework/ProcThunk.h"
+
+DECLARE_IMPORT_SLOT(heapAllocSlot, HeapAlloc, 12);
 
 namespace {
 
@@ -28,26 +31,15 @@ std::vector<uint8_t> Bytes(const ProcThunk& thunk) {
 }
 
 #if defined(__i386__)
-// mov dword ptr [esp+4], object; jmp rel32, relative to the end of the 13 bytes.
+// mov dword ptr [esp+4], object; jmp rel32. Where the jump lands is the running test's to check.
 TEST(ProcThunk, IsTheThirteenByteStubByteForByte) {
   ProcThunk thunk;
   thunk.Init(reinterpret_cast<const void*>(Target), reinterpret_cast<const void*>(0x12345678));
-  const uint32_t rel = reinterpret_cast<uint32_t>(Target) - (reinterpret_cast<uint32_t>(thunk.Code()) + 13);
-  const std::vector<uint8_t> expected = {0xC7,
-                                         0x44,
-                                         0x24,
-                                         0x04,
-                                         0x78,
-                                         0x56,
-                                         0x34,
-                                         0x12,
-                                         0xE9,
-                                         static_cast<uint8_t>(rel),
-                                         static_cast<uint8_t>(rel >> 8),
-                                         static_cast<uint8_t>(rel >> 16),
-                                         static_cast<uint8_t>(rel >> 24)};
+  const std::vector<uint8_t> expected = {0xC7, 0x44, 0x24, 0x04, 0x78, 0x56, 0x34, 0x12, 0xE9};
   EXPECT_EQ(ProcThunk::kSize, 13u);
-  EXPECT_EQ(Bytes(thunk), expected);
+  std::vector<uint8_t> bytes = Bytes(thunk);
+  bytes.resize(expected.size());
+  EXPECT_EQ(bytes, expected);
 }
 #else
 // mov rcx, object; mov rax, procedure; jmp rax: the handle's register takes the object.
@@ -98,6 +90,37 @@ TEST(ProcThunk, ReusesItsMemoryAndSurvivesTheLastRelease) {
   reinterpret_cast<WNDPROC>(const_cast<void*>(again.Code()))(nullptr, 4, 5, 6);
   EXPECT_EQ(received.first, reinterpret_cast<HWND>(&first));
   EXPECT_EQ(received.message, 4u);
+}
+
+// Out of memory the way HeapAlloc is: raising when asked to, null otherwise.
+LPVOID WINAPI NoMemory(HANDLE, DWORD flags, SIZE_T) {
+  if ((flags & HEAP_GENERATE_EXCEPTIONS) != 0) RaiseException(STATUS_NO_MEMORY, 0, 0, nullptr);
+  return nullptr;
+}
+
+DWORD heapsBefore = 0;
+
+// Nothing handles the failure, so the process ends; its code tells what was raised and whether
+// the heaps were back to those before.
+LONG WINAPI ExitWithTheOutcome(EXCEPTION_POINTERS* exception) {
+  const bool heapsBack = GetProcessHeaps(0, nullptr) == heapsBefore;
+  ExitProcess(exception->ExceptionRecord->ExceptionCode == STATUS_NO_MEMORY && heapsBack ? 3 : 4);
+}
+
+using ProcThunkDeathTest = ::testing::Test;
+
+// A stub that cannot be allocated raises STATUS_NO_MEMORY and leaves no stub heap behind.
+TEST(ProcThunkDeathTest, AFailedAllocationLeavesNoHeap) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        heapsBefore = GetProcessHeaps(0, nullptr);
+        SetUnhandledExceptionFilter(ExitWithTheOutcome);
+        ImportPatch<decltype(&HeapAlloc)> patch(heapAllocSlot, NoMemory);
+        ProcThunk thunk;
+        thunk.Init(reinterpret_cast<const void*>(Target), nullptr);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
