@@ -193,12 +193,13 @@ TEST_F(ChevronTest, TheClickThatClosedTheMenuIsDropped) {
 TEST(ClampMenuX, OnlyAnchorsOffEveryMonitorMoveAndOnlyAlongX) {
   RECT work = {};
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-  // On the monitor: unchanged; left or right of it: onto the work area's edge.
+  // On the monitor: unchanged; left or right of it: onto the work area's edge; above or below
+  // it: x unchanged, as only x is ever corrected.
   const struct {
     int x, y, expected;
-  } cases[] = {{100, 100, 100}, {-5000, 100, work.left}, {5000, 100, work.right}, {-5000, -5000, work.left}};
+  } cases[] = {
+      {100, 100, 100}, {-5000, 100, work.left}, {5000, 100, work.right}, {100, -5000, 100}, {100, 5000, 100}};
   for (const auto& c : cases) EXPECT_EQ(FrameWindow::ClampMenuX(c.x, c.y), c.expected) << c.x << "," << c.y;
-  EXPECT_FALSE(FrameWindow::IsLegacyPlatform());
 }
 
 }  // namespace

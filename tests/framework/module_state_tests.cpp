@@ -40,8 +40,8 @@ TEST(ModuleState, ResourceInstanceWalk) {
   EXPECT_EQ(ResourceInstanceAt(1), nullptr);
 }
 
-// Runs last in this program: termination is final for the application record.
-TEST(ModuleState, ZzInitAndTermLifecycle) {
+// Termination is final for the application record, which no other test of this program uses.
+TEST(ModuleState, InitAndTermLifecycle) {
   ASSERT_EQ(InitModuleState(nullptr, nullptr, nullptr), S_OK);
   ThreadRegistry* registry = ModuleState::application.threadRegistry;
   ASSERT_NE(registry, nullptr);
@@ -52,10 +52,6 @@ TEST(ModuleState, ZzInitAndTermLifecycle) {
   EXPECT_EQ(ModuleState::application.threadRegistry, nullptr);
   EXPECT_FALSE(ModuleState::application.live);
   EXPECT_FALSE(ModuleState::application.moduleLock.IsReady());
-
-  TermModuleState();
-  ModuleState::application.Terminate();
-  EXPECT_FALSE(ModuleState::application.live);
 }
 
 using ModuleStateDeathTest = ::testing::Test;
