@@ -157,35 +157,23 @@ TEST_F(ChevronTest, ACommandBarLendsItsSubMenusAndTracksTheMenu) {
   CommandBar::active = nullptr;
 }
 
-// A posted click carries the cursor position; the display server reports an earlier warp late,
-// so the cursor is placed again until the position holds.
-bool MoveCursor(POINT target) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    SetCursorPos(target.x, target.y);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG pending;
-    PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE);
-    POINT now = {};
-    GetCursorPos(&now);
-    if (now.x == target.x && now.y == target.y) return true;
-  }
-  return false;
-}
-
 TEST_F(ChevronTest, TheClickThatClosedTheMenuIsDropped) {
   Build(150);
   NMREBARCHEVRON pushed = {};
   pushed.hdr.hwndFrom = rebar;
-  pushed.rc = {0, 0, 20, 20};
-  // A click on the chevron is removed from the queue; one beside it stays.
+  // A click on the chevron is removed from the queue; one beside it stays. A posted click carries
+  // the cursor's position, wherever the display server has it, so the chevron is placed around
+  // that point or beside it.
   for (const bool onChevron : {true, false}) {
-    POINT point = {onChevron ? 10 : 60, 10};
-    ClientToScreen(rebar, &point);
-    ASSERT_TRUE(MoveCursor(point));
-    PostMessageW(rebar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageW(rebar, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    MSG click = {};
+    ASSERT_TRUE(PeekMessageW(&click, rebar, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    POINT at = click.pt;
+    ScreenToClient(rebar, &at);
+    const int left = onChevron ? at.x - 10 : at.x + 40;
+    pushed.rc = {left, at.y - 10, left + 20, at.y + 10};
     ChevronMenu state(&pushed);
     frame.DismissChevronMenu(state);
-    MSG click = {};
     EXPECT_EQ(PeekMessageW(&click, rebar, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE) != FALSE, !onChevron);
   }
 }
