@@ -1,6 +1,6 @@
-// Points one of the test program's import slots at a stand-in while the object lives. The
-// framework is linked into the program, so its calls of a system function go through the same
-// slot: a test can count them or make them fail.
+// Points one of the test program's import slots at a stand-in. The framework is linked into the
+// program, so its calls of a system function go through the same slot: a test can count them or
+// make them fail.
 #pragma once
 
 #include <windows.h>
@@ -16,21 +16,9 @@
 #endif
 
 template <typename Function>
-class ImportPatch {
- public:
-  ImportPatch(Function& slot, Function standIn) : slot(slot), original(slot) { Write(standIn); }
-  ~ImportPatch() { Write(original); }
-  ImportPatch(const ImportPatch&) = delete;
-  ImportPatch& operator=(const ImportPatch&) = delete;
-
- private:
-  void Write(Function value) {
-    DWORD protection = 0;
-    VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &protection);
-    slot = value;
-    VirtualProtect(&slot, sizeof slot, protection, &protection);
-  }
-
-  Function& slot;
-  Function original;
-};
+void PatchImport(Function& slot, Function value) {
+  DWORD protection = 0;
+  VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &protection);
+  slot = value;
+  VirtualProtect(&slot, sizeof slot, protection, &protection);
+}

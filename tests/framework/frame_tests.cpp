@@ -108,10 +108,10 @@ TEST_F(FrameTest, AFailedCreationDestroysTheMenuOnce) {
     TestFrame failing(testFrameClass);
     failing.failCreationOn = c.failOn;
     menusDestroyed.clear();
-    {
-      ImportPatch<decltype(&DestroyMenu)> patch(destroyMenuSlot, RecordingDestroyMenu);
-      EXPECT_EQ(failing.CreateFromResource(c.owner, nullptr, WS_POPUP, 0, nullptr), nullptr) << c.failOn;
-    }
+    PatchImport(destroyMenuSlot, RecordingDestroyMenu);
+    const HWND window = failing.CreateFromResource(c.owner, nullptr, WS_POPUP, 0, nullptr);
+    PatchImport(destroyMenuSlot, realDestroyMenu);
+    EXPECT_EQ(window, nullptr) << c.failOn;
     EXPECT_EQ(menusDestroyed.size(), c.destroyedByFrame) << c.failOn;
     if (c.failOn != 0) {
       EXPECT_NE(failing.menuAtFailure, nullptr) << c.failOn;

@@ -107,8 +107,6 @@ LONG WINAPI ExitWithTheOutcome(EXCEPTION_POINTERS* exception) {
   ExitProcess(exception->ExceptionRecord->ExceptionCode == STATUS_NO_MEMORY && heapsBack ? 3 : 4);
 }
 
-using ProcThunkDeathTest = ::testing::Test;
-
 // A stub that cannot be allocated raises STATUS_NO_MEMORY and leaves no stub heap behind.
 TEST(ProcThunkDeathTest, AFailedAllocationLeavesNoHeap) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -116,7 +114,7 @@ TEST(ProcThunkDeathTest, AFailedAllocationLeavesNoHeap) {
       {
         heapsBefore = GetProcessHeaps(0, nullptr);
         SetUnhandledExceptionFilter(ExitWithTheOutcome);
-        ImportPatch<decltype(&HeapAlloc)> patch(heapAllocSlot, NoMemory);
+        PatchImport(heapAllocSlot, NoMemory);
         ProcThunk thunk;
         thunk.Init(reinterpret_cast<const void*>(Target), nullptr);
       },
