@@ -98,6 +98,28 @@ void SharedText::Clear() noexcept {
   chars = manager->AcquireEmptyBlock()->Chars();
 }
 
+// Whatever the caller wrote over the old terminator, the old length must read as a text again.
+// A shared block was never opened for writing, so it is not touched.
+void SharedText::RefuseLength() {
+  TextBlock* block = Block();
+  if (block->refCount == 1) {
+    chars[block->length] = 0;
+  }
+  RaiseHResult(E_INVALIDARG);
+}
+
+// Another value holds the block, so the new length goes into a private copy of it; a length of
+// 0 needs none.
+void SharedText::CommitShared(int n) {
+  if (n == 0) {
+    Clear();
+    return;
+  }
+  GrowOrUnshare(n);
+  Block()->length = n;
+  chars[n] = 0;
+}
+
 void SharedText::GrowOrUnshare(int n) {
   TextBlock* block = Block();
   if (n < block->length) {
@@ -136,7 +158,8 @@ void SharedText::Unshare(int n) {
   if (copy == nullptr) {
     RaiseOutOfMemory();
   }
-  wmemcpy(copy->Chars(), old->Chars(), static_cast<std::size_t>((oldLength < n ? oldLength : n) + 1));
+  // Wide: at the top of the range the count with its terminator does not fit an int.
+  wmemcpy(copy->Chars(), old->Chars(), static_cast<std::size_t>(oldLength < n ? oldLength : n) + 1);
   copy->length = oldLength;
   Release();
   chars = copy->Chars();
@@ -152,18 +175,6 @@ void SharedText::Release() noexcept {
 int SharedText::ReplaceAll(const wchar_t* pattern, const wchar_t* replacement) {
   if (pattern == nullptr || *pattern == 0) {
     return 0;
-  }
-  // A pattern or replacement taken from this text would be moved or overwritten by the rewrite
-  // below; such a one is copied first, from the same manager.
-  TextManager& manager = *Block()->manager;
-  const std::uintptr_t bufferUnits = static_cast<std::uintptr_t>(Block()->capacity) + 1;
-  SharedText patternCopy(manager);
-  SharedText replacementCopy(manager);
-  if (UnitOffset(pattern, chars) < bufferUnits) {
-    pattern = patternCopy.Assign(pattern).Chars();
-  }
-  if (replacement != nullptr && UnitOffset(replacement, chars) < bufferUnits) {
-    replacement = replacementCopy.Assign(replacement).Chars();
   }
   const std::int64_t patternLength = static_cast<std::int64_t>(wcslen(pattern));
   const std::int64_t replacementLength =
@@ -186,22 +197,47 @@ int SharedText::ReplaceAll(const wchar_t* pattern, const wchar_t* replacement) {
     RaiseOutOfMemory();
   }
   const int newLength = static_cast<int>(oldLength + change * count);
+
+  // A pattern or replacement taken from this text would be moved or overwritten by the rewrite
+  // below; such a one is copied first, from the same manager.
+  TextManager& manager = *Block()->manager;
+  const std::uintptr_t bufferUnits = static_cast<std::uintptr_t>(Block()->capacity) + 1;
+  SharedText patternCopy(manager);
+  SharedText replacementCopy(manager);
+  if (UnitOffset(pattern, chars) < bufferUnits) {
+    pattern = patternCopy.Assign(pattern).Chars();
+  }
+  if (replacement != nullptr && UnitOffset(replacement, chars) < bufferUnits) {
+    replacement = replacementCopy.Assign(replacement).Chars();
+  }
   EnsureWritable(newLength > oldLength ? newLength : oldLength);
 
-  // Rewrite pass, in place. The end of the text follows every replacement: with a longer
-  // replacement, later hits are pushed beyond the old end and must still be reached.
+  // Rewrite pass, front to back, each unit moved once: moving every rest of the text once per
+  // hit would cost length x hits. A longer replacement first moves the old text, terminator
+  // included, to the end of the new one, so that writing from the front never catches up with
+  // reading: after k of the hits the writer is k x change units on from where the hit was
+  // read, and the reader is count x change on.
   wchar_t* const buffer = chars;
-  std::int64_t length = oldLength;
-  for (wchar_t* start = buffer; start < buffer + length; start += wcslen(start) + 1) {
-    for (wchar_t* hit; (hit = wcsstr(start, pattern)) != nullptr;) {
-      const std::int64_t balance = length - (hit - buffer) - patternLength;
-      wmemmove(hit + replacementLength, hit + patternLength, static_cast<std::size_t>(balance));
+  const std::size_t shift = change > 0 ? static_cast<std::size_t>(change * count) : 0;
+  if (shift != 0) {
+    wmemmove(buffer + shift, buffer, static_cast<std::size_t>(oldLength) + 1);
+  }
+  const wchar_t* read = buffer + shift;
+  const wchar_t* const end = read + oldLength;
+  wchar_t* write = buffer;
+  while (read < end) {
+    const wchar_t* hit = wcsstr(read, pattern);
+    // No more hit in this segment: the rest of it moves with the NUL that ends it.
+    const std::size_t kept = hit == nullptr ? wcslen(read) + 1 : static_cast<std::size_t>(hit - read);
+    wmemmove(write, read, kept);
+    write += kept;
+    read += kept;
+    if (hit != nullptr) {
       if (replacementLength > 0) {
-        wmemcpy(hit, replacement, static_cast<std::size_t>(replacementLength));
+        wmemcpy(write, replacement, static_cast<std::size_t>(replacementLength));
       }
-      start = hit + replacementLength;
-      start[balance] = 0;
-      length += change;
+      write += replacementLength;
+      read += patternLength;
     }
   }
   CommitLength(newLength);

@@ -25,8 +25,9 @@ class SharedText {
 
   // Copies are allowed because they are cheap and sound: a copy shares the block through an
   // atomic increment of its count, and every write path already unshares a block held twice.
-  // A moved-from value holds the empty block, since a value is never null; that costs an atomic
-  // increment and no allocation.
+  // A value is never null: a value moved from by construction holds the empty block, which
+  // costs an atomic increment and no allocation; one moved from by assignment holds what the
+  // target held.
   SharedText(const SharedText& other) noexcept : chars(other.chars) {
     InterlockedIncrement(&other.Block()->refCount);
   }
@@ -53,7 +54,8 @@ class SharedText {
     return chars;
   }
   // -1 takes the length of the NUL-terminated text in the buffer. The search stops at the end of
-  // the buffer, so a caller that wrote no terminator gets E_INVALIDARG instead of a read past it.
+  // the buffer, so a caller that wrote no terminator gets E_INVALIDARG instead of a read past it;
+  // the value then keeps its old length, terminated again.
   void CloseBuffer(int newLength = -1) {
     if (newLength == -1) {
       newLength = static_cast<int>(wcsnlen(chars, static_cast<size_t>(Block()->capacity) + 1));
@@ -74,11 +76,17 @@ class SharedText {
   void CommitLength(int n) {
     TextBlock* block = Block();
     if (n < 0 || n > block->capacity) {
-      RaiseHResult(E_INVALIDARG);
+      RefuseLength();
+    }
+    if (block->refCount > 1) {
+      CommitShared(n);
+      return;
     }
     block->length = n;
     chars[n] = 0;
   }
+  [[noreturn]] void RefuseLength();
+  void CommitShared(int n);
   void GrowOrUnshare(int n);
   void Unshare(int n);
   void Release() noexcept;

@@ -68,7 +68,7 @@ TEST(ReplaceAll, WithoutPatternOrHitNothingIsWritten) {
 }
 
 TEST(ReplaceAll, PatternOrReplacementMayComeFromTheTextItself) {
-  // The growth moves the block, and the rewrite overwrites where the pattern was.
+  // The rewrite overwrites where the pattern was, and growing may move the block.
   SharedText text(L"ab,ab,ab");
   EXPECT_EQ(text.ReplaceAll(text.Chars() + 6, L"wxyz"), 3);
   EXPECT_EQ(Text(text), L"wxyz,wxyz,wxyz");
@@ -77,4 +77,17 @@ TEST(ReplaceAll, PatternOrReplacementMayComeFromTheTextItself) {
   SharedText other(L"aXY");
   EXPECT_EQ(other.ReplaceAll(L"a", other.Chars() + 1), 1);
   EXPECT_EQ(Text(other), L"XYXY");
+}
+
+// Quotes stripped from 1,048,576 of them before a name: one pass, however many hits. Moving the
+// rest of the text once per hit takes minutes here; the bound only catches that.
+TEST(ReplaceAll, ManyHitsCostOnePass) {
+  for (const wchar_t* replacement : {L"", L"''"}) {
+    const std::wstring quotes(1 << 20, L'"');
+    SharedText text = Make(quotes + L"MessageBox");
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(text.ReplaceAll(L"\"", replacement), 1 << 20);
+    EXPECT_LT(GetTickCount64() - start, 20000u);
+    EXPECT_EQ(Text(text), std::wstring(wcslen(replacement) << 20, L'\'') + L"MessageBox");
+  }
 }

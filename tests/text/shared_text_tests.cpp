@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "GuardedBytes.h"
 #include "TestAllocator.h"
 #include "text/SharedText.h"
 
@@ -108,6 +110,14 @@ TEST(SharedText, CopiesShareUntilOneIsWritten) {
   EXPECT_EQ(HeaderOf(copy).capacity, 23);
   EXPECT_EQ(HeaderOf(original).refCount, 1);
 
+  // Closing a buffer that was never opened on the shared block writes into a private copy.
+  for (int length : {5, 0}) {
+    SharedText closed(original);
+    closed.CloseBuffer(length);
+    EXPECT_EQ(Text(closed), std::wstring(L"hello world, twenty", length));
+    EXPECT_EQ(Text(original), L"hello world, twenty");
+  }
+
   SharedText assigned;
   assigned = original;
   assigned.SetText(assigned.Chars() + 6, 5);
@@ -154,8 +164,26 @@ TEST(SharedText, ClearingFreesTextButKeepsAnEmptyPrivateBlock) {
   EXPECT_EQ(heap.allocator.frees, 1);
 }
 
+// The shared empty block lives in its manager: with the manager's page read-only, a write into
+// the block faults.
+TEST(SharedText, ClosingAnEmptyValueLeavesTheSharedEmptyBlockAlone) {
+  TestAllocator allocator;
+  GuardedBytes page(sizeof(TextManager));
+  auto* manager = new (page.data) TextManager(&allocator);
+  {
+    SharedText empty(*manager);
+    DWORD old;
+    VirtualProtect(page.data, sizeof(TextManager), PAGE_READONLY, &old);
+    empty.CloseBuffer(0);
+    empty.CloseBuffer(-1);
+    VirtualProtect(page.data, sizeof(TextManager), old, &old);
+    EXPECT_EQ(empty.Chars(), SharedText(*manager).Chars());
+  }
+  manager->~TextManager();
+}
+
 TEST(SharedText, InvalidLengthsRaiseInvalidArgAndKeepTheLength) {
-  // Each operation on the text "abc" (capacity 7).
+  // Each operation on the text "abc" (capacity 7), in a block that ends at an inaccessible page.
   void (*const operations[])(SharedText&) = {
       [](SharedText& t) { t.SetText(nullptr, 3); },
       [](SharedText& t) { t.SetText(L"xyz", -1); },
@@ -169,9 +197,12 @@ TEST(SharedText, InvalidLengthsRaiseInvalidArgAndKeepTheLength) {
       },
   };
   for (auto* operation : operations) {
-    SharedText text(L"abc");
+    GuardedTextHeap heap;
+    SharedText text(heap.manager);
+    text.Assign(L"abc");
     EXPECT_EQ(CodeOf(operation, text), E_INVALIDARG);
     EXPECT_EQ(text.Length(), 3);
+    EXPECT_EQ(text.Chars()[3], L'\0');
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardedBytes.h"
 #include "framework/ModuleState.h"
 #include "text/SharedText.h"
 #include "text/StringResource.h"
@@ -20,28 +21,6 @@ std::wstring Loaded(UINT id) {
   SharedText text(MAKEINTRESOURCEW(id));
   return std::wstring(text.Chars(), text.Length());
 }
-
-// Block bytes placed so that they end where an inaccessible page begins: any read past the
-// reported size faults instead of passing unnoticed.
-class GuardedBlock {
- public:
-  explicit GuardedBlock(const std::vector<BYTE>& bytes) {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    page = info.dwPageSize;
-    base = static_cast<BYTE*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    DWORD old;
-    VirtualProtect(base + page, page, PAGE_NOACCESS, &old);
-    data = base + page - bytes.size();
-    std::memcpy(data, bytes.data(), bytes.size());
-  }
-  ~GuardedBlock() { VirtualFree(base, 0, MEM_RELEASE); }
-  BYTE* data;
-
- private:
-  DWORD page;
-  BYTE* base;
-};
 
 std::vector<BYTE> Bytes(std::initializer_list<WORD> words) {
   std::vector<BYTE> bytes;
@@ -75,7 +54,8 @@ TEST(StringResource, EntryWalkStaysInsideTheBlock) {
       {Bytes({0, 1, 'z'}), 0, L"(none)"},
   };
   for (const auto& c : cases) {
-    GuardedBlock guarded(c.block);
+    GuardedBytes guarded(c.block.size());
+    std::memcpy(guarded.data, c.block.data(), c.block.size());
     EXPECT_EQ(Entry(StringEntryInBlock(guarded.data, static_cast<DWORD>(c.block.size()), c.id)), c.entry)
         << (&c - cases);
   }
