@@ -1,13 +1,27 @@
 #include "app/HandOff.h"
 
+#include <utility>
+
 #include "text/SharedText.h"
 
-HWND FindResidentWindow(const wchar_t* className, DWORD patienceMs, DWORD pollMs) {
+InstanceClaim ClaimInstance(const wchar_t* mutexName, const wchar_t* className, DWORD patienceMs,
+                            DWORD pollMs) noexcept {
+  InstanceClaim claim;
   const ULONGLONG start = GetTickCount64();
-  for (;;) {
-    const HWND window = FindWindowW(className, nullptr);
-    if (window != nullptr) return window;
-    if (GetTickCount64() - start >= patienceMs) return nullptr;
+  for (bool first = true;; first = false) {
+    SetLastError(ERROR_SUCCESS);
+    KernelHandle mutex(CreateMutexW(nullptr, FALSE, mutexName));
+    const bool existed = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    // A copy that cannot make the mutex at all runs resident without one; once it has seen a
+    // resident copy, a failed attempt must not make it a second one.
+    if (!existed && (mutex || first)) {
+      claim.resident = true;
+      claim.mutex = std::move(mutex);
+      return claim;
+    }
+    mutex.reset();
+    claim.window = FindWindowW(className, nullptr);
+    if (claim.window != nullptr || GetTickCount64() - start >= patienceMs) return claim;
     Sleep(pollMs);
   }
 }

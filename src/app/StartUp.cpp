@@ -9,7 +9,6 @@
 #include "app/HandOff.h"
 #include "app/RunApplication.h"
 #include "framework/ModuleState.h"
-#include "framework/OwnedHandle.h"
 
 namespace {
 
@@ -31,10 +30,10 @@ int RunResident(HINSTANCE instance, const wchar_t* commandTail, int showFlag) no
 }  // namespace
 
 int StartLexidart(HINSTANCE instance, const wchar_t* commandTail, int showFlag) noexcept {
-  SetLastError(ERROR_SUCCESS);
-  KernelHandle mutex(CreateMutexW(nullptr, FALSE, INSTANCE_NAME));
-  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-    SendHandOff(FindResidentWindow(INSTANCE_NAME, HAND_OFF_PATIENCE_MS, HAND_OFF_POLL_MS), commandTail);
+  const InstanceClaim claim =
+      ClaimInstance(INSTANCE_NAME, INSTANCE_NAME, HAND_OFF_PATIENCE_MS, HAND_OFF_POLL_MS);
+  if (!claim.resident) {
+    SendHandOff(claim.window, commandTail);
     return 0;
   }
   // The mutex is closed last, after COM has been left.

@@ -1,9 +1,10 @@
-// The second copy's side: the payload it sends, and its patient search for a window that a
-// starting resident copy has not created yet.
+// The single-instance claim and the second copy's side: the payload it sends, and its patient
+// search for a window that a starting resident copy has not created yet.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -86,9 +87,34 @@ INSTANTIATE_TEST_SUITE_P(Tails, SendHandOffTest,
 
 TEST(SendHandOff, NoWindowSendsNothing) { EXPECT_FALSE(SendHandOff(nullptr, L"MessageBox")); }
 
-// Creates the window on a thread of its own after a delay, as a resident copy would.
-TEST(FindResidentWindow, WaitsForAWindowThatAppearsLater) {
+constexpr wchar_t kMutex[] = L"Lexidart hand-off test mutex";
+
+// The mutex held by another copy, as a resident copy holds it.
+KernelHandle HoldMutex() { return KernelHandle(CreateMutexW(nullptr, FALSE, kMutex)); }
+
+TEST(ClaimInstance, WithoutAMutexThisCopyIsResidentAndHoldsIt) {
+  InstanceClaim claim = ClaimInstance(kMutex, kClass, 0, 20);
+  EXPECT_TRUE(claim.resident);
+  ASSERT_TRUE(claim.mutex);
+  EXPECT_FALSE(ClaimInstance(kMutex, kClass, 0, 20).resident);
+}
+
+// Patience 0 allows one look only.
+TEST(ClaimInstance, FindsAStandingWindowAtOnce) {
   RegisterReceiverClass();
+  KernelHandle holder = HoldMutex();
+  OwnedWindow window = CreateReceiver();
+  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 0, 20);
+  EXPECT_FALSE(claim.resident);
+  EXPECT_EQ(claim.window, window.get());
+}
+
+// Creates the window on a thread of its own after a delay, as a starting resident copy would.
+// The upper bound is far below the patience and far above any load: only a copy that waited
+// out its patience instead of looking breaks it.
+TEST(ClaimInstance, WaitsForAWindowThatAppearsLater) {
+  RegisterReceiverClass();
+  KernelHandle holder = HoldMutex();
   HWND created = nullptr;
   KernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   std::thread resident([&] {
@@ -96,33 +122,67 @@ TEST(FindResidentWindow, WaitsForAWindowThatAppearsLater) {
     // Destroyed by the thread that made it, once the search is over.
     OwnedWindow window = CreateReceiver();
     created = window.get();
-    WaitForSingleObject(done.get(), 10000);
+    WaitForSingleObject(done.get(), INFINITE);
   });
   const ULONGLONG start = GetTickCount64();
-  const HWND found = FindResidentWindow(kClass, 5000, 20);
+  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 120000, 20);
   const ULONGLONG elapsed = GetTickCount64() - start;
   SetEvent(done.get());
   resident.join();
-  EXPECT_NE(found, nullptr);
-  EXPECT_EQ(found, created);
+  EXPECT_FALSE(claim.resident);
+  EXPECT_NE(claim.window, nullptr);
+  EXPECT_EQ(claim.window, created);
   EXPECT_GE(elapsed, 350u);
-  EXPECT_LT(elapsed, 4000u);
+  EXPECT_LT(elapsed, 60000u);
 }
 
-TEST(FindResidentWindow, GivesUpAfterItsPatience) {
+TEST(ClaimInstance, GivesUpAfterItsPatienceWhenNoWindowComes) {
+  KernelHandle holder = HoldMutex();
   const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(FindResidentWindow(L"Lexidart hand-off test: no such class", 600, 20), nullptr);
-  const ULONGLONG elapsed = GetTickCount64() - start;
-  EXPECT_GE(elapsed, 600u);
-  EXPECT_LT(elapsed, 3000u);
+  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 600, 20);
+  EXPECT_GE(GetTickCount64() - start, 600u);
+  EXPECT_FALSE(claim.resident);
+  EXPECT_FALSE(claim.mutex);
+  EXPECT_EQ(claim.window, nullptr);
 }
 
-TEST(FindResidentWindow, FindsAStandingWindowAtOnce) {
+// The holder ends before any window exists while two copies wait: exactly one takes the mutex
+// over and shows a window, and the other hands over to that window.
+TEST(ClaimInstance, AHolderGoneBeforeItsWindowLeavesOneWaiterResident) {
   RegisterReceiverClass();
-  OwnedWindow window = CreateReceiver();
-  const ULONGLONG start = GetTickCount64();
-  EXPECT_EQ(FindResidentWindow(kClass, 5000, 20), window.get());
-  EXPECT_LT(GetTickCount64() - start, 1000u);
+  KernelHandle holder = HoldMutex();
+  KernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  struct Waiter {
+    KernelHandle started{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    InstanceClaim claim;
+    HWND shown = nullptr;
+  } waiters[2];
+  auto wait = [&](Waiter& waiter) {
+    SetEvent(waiter.started.get());
+    waiter.claim = ClaimInstance(kMutex, kClass, 60000, 20);
+    if (!waiter.claim.resident) {
+      SetEvent(done.get());
+      return;
+    }
+    // The window stands until the other copy has looked for it.
+    OwnedWindow window = CreateReceiver();
+    waiter.shown = window.get();
+    WaitForSingleObject(done.get(), 120000);
+  };
+  std::thread first(wait, std::ref(waiters[0]));
+  std::thread second(wait, std::ref(waiters[1]));
+  WaitForSingleObject(waiters[0].started.get(), INFINITE);
+  WaitForSingleObject(waiters[1].started.get(), INFINITE);
+  Sleep(200);
+  holder.reset();
+  first.join();
+  second.join();
+  ASSERT_NE(waiters[0].claim.resident, waiters[1].claim.resident);
+  const Waiter& resident = waiters[0].claim.resident ? waiters[0] : waiters[1];
+  const Waiter& other = waiters[0].claim.resident ? waiters[1] : waiters[0];
+  EXPECT_TRUE(resident.claim.mutex);
+  EXPECT_NE(resident.shown, nullptr);
+  EXPECT_EQ(other.claim.window, resident.shown);
 }
 
 }  // namespace
