@@ -158,7 +158,7 @@ bool LinkLabel::SetLabelText(const WCHAR* text) {
   label = CopyText(text);
   if (!label) return false;
   MeasureLink();
-  if (windowHandle != nullptr) SetWindowTextW(windowHandle, text);
+  if (windowHandle != nullptr) SetWindowTextW(windowHandle, label.get());
   return true;
 }
 

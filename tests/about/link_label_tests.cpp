@@ -192,6 +192,11 @@ TEST_F(LinkLabelTest, LabelTextReplacesTheWindowTextAndRemeasures) {
   GetWindowTextW(link.WindowHandle(), text, ARRAYSIZE(text));
   EXPECT_EQ(std::wstring(text), L"<a>a much wider link</a>");
   EXPECT_GT(link.LinkRect().right, narrow);
+
+  // Its own label: the old copy is freed before the window text is set.
+  EXPECT_TRUE(link.SetLabelText(link.Label()));
+  GetWindowTextW(link.WindowHandle(), text, ARRAYSIZE(text));
+  EXPECT_EQ(std::wstring(text), L"<a>a much wider link</a>");
 }
 
 TEST_F(LinkLabelTest, DestroyingTheControlDestroysTheTooltip) {
@@ -266,11 +271,14 @@ TEST_F(LinkInputTest, SetCursorOverALiveLink) {
 
 // A label without text has no target: not live, so no hand even inside its rectangle.
 TEST_F(LinkInputTest, NoHandOverALinkThatIsNotLive) {
+  // A label given after start-up to a control that had none opens nothing.
   LinkLabel& link = host.AddLink(LLS_MARKUP, SS_LEFT, L"", 500, BOUNDS);
+  ASSERT_TRUE(link.SetLabelText(L"<a>x</a>"));
   ASSERT_EQ(link.Target(), nullptr);
+  ASSERT_FALSE(IsRectEmpty(&link.LinkRect()));
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   LRESULT result = -1;
-  EXPECT_FALSE(link.RouteMessage(link.WindowHandle(), WM_MOUSEMOVE, 0, PointParam(0, 0), result, 0));
+  EXPECT_FALSE(link.RouteMessage(link.WindowHandle(), WM_MOUSEMOVE, 0, CentreOf(link.LinkRect()), result, 0));
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 }
 
