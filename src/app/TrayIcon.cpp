@@ -4,6 +4,7 @@
 
 #include "app/AppIdentity.h"
 #include "framework/ModuleState.h"
+#include "framework/OwnedHandle.h"
 #include "res/ResourceIds.h"
 
 // After the Windows headers: strsafe.h redefines the unsafe string functions it replaces.
@@ -16,19 +17,14 @@ TrayIcon::~TrayIcon() { RemoveIcon(); }
 HRESULT TrayIcon::AddIcon(HWND window) {
   std::unique_ptr<NOTIFYICONDATAW> record(new (std::nothrow) NOTIFYICONDATAW());
   if (!record) return E_OUTOFMEMORY;
-  if (!icon) {
-    // Owned rather than shared (LoadIconW), and at the size the notification area draws.
-    icon.reset(static_cast<HICON>(LoadImageW(ModuleState::image.instanceHandle, MAKEINTRESOURCEW(IDR_TRAY),
-                                             IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-  }
   // The version-2 layout: the program asks for no later fields (no GUID, no balloon icon).
   record->cbSize = NOTIFYICONDATAW_V2_SIZE;
   record->hWnd = window;
   record->uID = IDR_TRAY;
   record->uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   record->uCallbackMessage = MSG_TRAY_NOTIFY;
-  record->hIcon = icon.get();
+  // Shared: the system keeps one copy of the resource icon and frees it with the module.
+  record->hIcon = LoadIconW(ModuleState::image.instanceHandle, MAKEINTRESOURCEW(IDR_TRAY));
   iconData = std::move(record);
   return Shell_NotifyIconW(NIM_ADD, iconData.get()) ? S_OK : E_FAIL;
 }

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-#include "framework/OwnedHandle.h"
-
 class TrayIcon {
  public:
   TrayIcon();
@@ -40,7 +38,6 @@ class TrayIcon {
   LRESULT HandleTrayNotify(HWND window, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT HandleTaskbarCreated(HWND window, BOOL& handled);
 
-  IconHandle icon;
   std::unique_ptr<NOTIFYICONDATAW> iconData;
   UINT taskbarCreatedMessage;
 };

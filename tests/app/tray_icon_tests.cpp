@@ -103,6 +103,7 @@ TEST_F(TrayIconTest, AddIconHandsTheShellTheVersionTwoRecord) {
   EXPECT_EQ(record->uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
   EXPECT_EQ(record->uCallbackMessage, 2024u);
   EXPECT_NE(record->hIcon, nullptr);
+  EXPECT_EQ(record->hIcon, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)));
   EXPECT_STREQ(record->szTip, L"");
 }
 
