@@ -14,16 +14,31 @@ namespace {
 // A clipboard text can be megabytes long; the box shows its start.
 constexpr size_t kShownKeywordUnits = 200;
 
+// The keyword as the box shows it: control characters, line breaks among them, as blanks, and
+// at most kShownKeywordUnits units, cut between code points. True when it was cut.
+bool ShownKeyword(const wchar_t* keyword, wchar_t (&shown)[kShownKeywordUnits + 1]) noexcept {
+  size_t length = 0;
+  for (; length < kShownKeywordUnits && keyword[length] != 0; ++length) {
+    const wchar_t unit = keyword[length];
+    shown[length] = unit < 0x20 || (unit >= 0x7F && unit < 0xA0) ? L' ' : unit;
+  }
+  const bool cut = keyword[length] != 0;
+  if (cut && IS_HIGH_SURROGATE(keyword[length - 1]) && IS_LOW_SURROGATE(keyword[length])) --length;
+  shown[length] = 0;
+  return cut;
+}
+
 // Builds the text in a fixed buffer, so that reporting cannot itself fail for lack of memory;
 // StringCch* cut what does not fit and always terminate.
 void ShowFailure(HWND owner, const wchar_t* opening, const wchar_t* keyword, const wchar_t* error) noexcept {
   wchar_t text[1024];
   StringCchCopyW(text, ARRAYSIZE(text), opening);
   if (keyword != nullptr) {
+    wchar_t shown[kShownKeywordUnits + 1];
+    const bool cut = ShownKeyword(keyword, shown);
     StringCchCatW(text, ARRAYSIZE(text), L" \"");
-    StringCchCatNW(text, ARRAYSIZE(text), keyword, kShownKeywordUnits);
-    if (wcsnlen(keyword, kShownKeywordUnits + 1) > kShownKeywordUnits)
-      StringCchCatW(text, ARRAYSIZE(text), L"...");
+    StringCchCatW(text, ARRAYSIZE(text), shown);
+    if (cut) StringCchCatW(text, ARRAYSIZE(text), L"...");
     StringCchCatW(text, ARRAYSIZE(text), L"\"");
   }
   StringCchCatW(text, ARRAYSIZE(text), L".\n\n");

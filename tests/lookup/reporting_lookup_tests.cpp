@@ -80,20 +80,33 @@ TEST(HResultMessageTest, UnknownCodesShowTheirHexCode) {
   }
 }
 
-// A huge keyword is searched in full but shown shortened, so the error still fits in the box.
-TEST_F(ReportingLookupTest, LongKeywordIsShortenedInTheBox) {
+// A keyword is searched as given but shown cut to 200 units, between code points, and with
+// control characters as blanks, so the error still fits in the box and reads on its lines.
+TEST_F(ReportingLookupTest, KeywordIsShownShortAndOnOneLine) {
   FakeBehaviour behaviour;
   behaviour.search = E_FAIL;
   behaviour.description = L"Help index is damaged";
-  FakeHelpSystem help(behaviour);
-  const std::wstring keyword(100000, L'k');
-  MessageBoxWatcher watcher;
-  LookUpKeywordReporting(owner.get(), keyword.c_str());
-  const auto& boxes = watcher.Stop();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(Contains(boxes[0].text, L"kkk...\"")) << boxes[0].text;
-  EXPECT_TRUE(Contains(boxes[0].text, L"Help index is damaged"));
-  EXPECT_EQ(help.record.keyword, keyword);
+  const std::wstring pair = L"\xD83D\xDE00";
+  const struct {
+    std::wstring keyword;
+    std::wstring shown;
+  } cases[] = {
+      {std::wstring(100000, L'k'), std::wstring(200, L'k') + L"...\""},
+      {std::wstring(199, L'k') + pair + L"k", std::wstring(199, L'k') + L"...\""},
+      {std::wstring(198, L'k') + pair + L"k", std::wstring(198, L'k') + pair + L"...\""},
+      {L"Message\r\nBox\t\x7F", L"\"Message  Box  \"."},
+  };
+  for (const auto& c : cases) {
+    FakeHelpSystem help(behaviour);
+    MessageBoxWatcher watcher;
+    LookUpKeywordReporting(owner.get(), c.keyword.c_str());
+    const auto& boxes = watcher.Stop();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Contains(boxes[0].text, c.shown)) << boxes[0].text;
+    EXPECT_FALSE(Contains(boxes[0].text, std::wstring(201, L'k')));
+    EXPECT_TRUE(Contains(boxes[0].text, L"Help index is damaged"));
+    EXPECT_EQ(help.record.keyword, c.keyword);
+  }
 }
 
 // The clipboard path: a copy that runs out of memory is told and the next clipboard lookup
