@@ -1,6 +1,6 @@
 // MainWindow in the test program: its class and creation values, what creation sets up, and the
-// entries of its map that start no lookup. (Lookups themselves run in the end-to-end tests,
-// against the stand-in help server.)
+// entries of its map that start a lookup or must not. (Lookups through the help system run in
+// the end-to-end tests, against the stand-in help server.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../lookup/ClipboardContents.h"
+#include "../lookup/FakeHelpSystem.h"
 #include "app/AppIdentity.h"
 #include "app/MainWindow.h"
 #include "res/ResourceIds.h"
@@ -126,13 +128,27 @@ TEST_F(MainWindowTest, AHandOffWithoutDataStoresTheEmptyText) {
   EXPECT_STREQ(mainWindow.PendingQuery().Chars(), L"");
 }
 
-// Handled without a lookup: these would otherwise open a message box that nobody closes.
-TEST_F(MainWindowTest, APendingLookupOfNothingDoesNothing) {
-  EXPECT_EQ(SendMessageW(window, MSG_RUN_PENDING_LOOKUP, 0, 0), 0);
-}
+// A pending lookup of nothing and another program's hot key look nothing up, beside their twins
+// that do, against a help system of the test's own.
+TEST_F(MainWindowTest, OnlyAPendingNameAndTheProgramsOwnHotKeyLookUp) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    FakeHelpSystem help;
+    EXPECT_EQ(SendMessageW(window, MSG_RUN_PENDING_LOOKUP, 0, 0), 0);
+    EXPECT_EQ(help.record.searches, 0);
+    SendText(window, L"MessageBox");
+    EXPECT_EQ(SendMessageW(window, MSG_RUN_PENDING_LOOKUP, 0, 0), 0);
+    EXPECT_EQ(help.record.searches, 1);
 
-TEST_F(MainWindowTest, AnotherHotKeyIdDoesNothing) {
-  EXPECT_EQ(SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP + 1, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'A')), 0);
+    ASSERT_TRUE(SetClipboardText(window, L"GetDC"));
+    const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'A');
+    EXPECT_EQ(SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP + 1, keys), 0);
+    EXPECT_EQ(help.record.searches, 1);
+    EXPECT_EQ(SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP, keys), 0);
+    EXPECT_EQ(help.record.searches, 2);
+    EXPECT_EQ(help.record.keyword, L"GetDC");
+  }
+  CoUninitialize();
 }
 
 TEST_F(MainWindowTest, ExitPostsCloseWhateverTheNotificationCode) {
