@@ -21,7 +21,17 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-// Runs the box and calls `inspect` from inside its modal loop, once the box is up.
+BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
+  WCHAR name[8] = {};
+  GetClassNameW(window, name, ARRAYSIZE(name));
+  if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// Runs the box and calls `inspect` from inside its modal loop, once the box is up. A box still
+// open a minute later, far beyond any load, is a failure and is closed, so that a test never
+// hangs; nothing the inspection raises crosses the timer's caller.
 class AboutBoxRun {
  public:
   explicit AboutBoxRun(std::function<void(HWND)> inspection) : inspect(std::move(inspection)) {
@@ -34,6 +44,7 @@ class AboutBoxRun {
   AboutBoxRun& operator=(const AboutBoxRun&) = delete;
 
   INT_PTR Run() {
+    start = GetTickCount64();
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
     const INT_PTR result = RunAboutBox();
     KillTimer(nullptr, timer);
@@ -45,12 +56,24 @@ class AboutBoxRun {
   bool inspected = false;
 
  private:
-  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
-    const HWND box = FindWindowW(L"#32770", CAPTION);
-    if (box == nullptr || current == nullptr || current->inspected) return;
-    KillTimer(nullptr, timer);
-    current->inspected = true;
-    current->inspect(box);
+  static constexpr ULONGLONG kHangMs = 60000;
+
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) noexcept {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr || current == nullptr) return;
+    try {
+      if (GetTickCount64() - current->start > kHangMs) {
+        ADD_FAILURE() << "the box was still open after " << kHangMs << " ms";
+        EndDialog(box, -1);
+        return;
+      }
+      if (current->inspected || TextOf(box) != CAPTION) return;
+      current->inspected = true;
+      current->inspect(box);
+    } catch (...) {
+      ADD_FAILURE() << "the inspection raised an exception";
+    }
     // A failed assertion returns early: the box must still close.
     if (::testing::Test::HasFailure() && IsWindow(box)) EndDialog(box, -1);
   }
@@ -65,6 +88,7 @@ class AboutBoxRun {
   static AboutBoxRun* current;
   std::function<void(HWND)> inspect;
   HookHandle hook;
+  ULONGLONG start = 0;
 };
 
 std::vector<CWPSTRUCT> AboutBoxRun::commands;
@@ -141,7 +165,10 @@ TEST(AboutDialog, TemplateIsChineseWithOneTabStop) {
     EXPECT_EQ(lines[6], L"3. 传参查询：Lexidart.exe MessageBox");
     // The maker's name is the link, at the very end.
     const std::wstring maker = TextOf(GetDlgItem(box, IDC_MAKER_LINK));
-    EXPECT_EQ(maker.substr(maker.size() - 15), L"<a>VANTOREL</a>");
+    const std::wstring link = L"<a>VANTOREL</a>";
+    EXPECT_TRUE(maker.size() >= link.size() &&
+                maker.compare(maker.size() - link.size(), link.size(), link) == 0)
+        << maker;
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(run.Run(), IDOK);
