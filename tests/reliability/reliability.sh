@@ -303,4 +303,22 @@ group_leaks() {
   stop_resident
 }
 
+# A process that holds the mutex and ends before any window exists: a copy started meanwhile,
+# waiting for that window, becomes the resident copy and looks up its own name.
+group_holder_gone() {
+  local faker
+  "$run" "$session" "$tool" fake-resident 5000 --no-window </dev/null >"$work/fake.out" 2>/dev/null &
+  faker=$!
+  for _ in $(seq 300); do grep -q "^ready=mutex" "$work/fake.out" && break; sleep 0.05; done
+  grep -q "^ready=mutex" "$work/fake.out" || fail "the mutex holder did not start"
+  "$run" "$session" "$exe" HolderGone </dev/null >/dev/null 2>&1 &
+  resident_waiter=$! launched=''
+  wait "$faker"
+  await_resident || return
+  await_lookups "a copy that outlived the mutex holder" 1 60
+  expect_eq "the name it looked up" "$(cat "$work/keywords")" HolderGone
+  expect_resident "after the mutex holder ended"
+  stop_resident
+}
+
 run_group
