@@ -6,7 +6,7 @@
 //   copydata [--cb N] [--null] [--signal EVENT] [--repeat N] [--tail HEX] HEX
 //                                     WM_COPYDATA with these bytes (hex), N times over and the
 //                                     tail after them, cbData N if given; sets the named event
-//                                     right before sending
+//                                     right before sending; prints sent_ms, the time the send took
 //   flood COUNT PREFIX                COUNT hand-offs PREFIX0, PREFIX1... sent back to back
 //   trigger COUNT PREFIX              COUNT lookups through the triggers in turn: hand-off, hot
 //                                     key, tray press, "&Search..." (the clipboard holds
@@ -126,7 +126,10 @@ int CopyData(const Arguments& args) {
   record.cbData = haveCb ? cb : static_cast<DWORD>(payload.size());
   record.lpData = nullData ? nullptr : payload.data();
   if (signal) SetEvent(signal.get());
+  // How long the receiver kept this sender waiting.
+  const ULONGLONG start = GetTickCount64();
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+  PrintLine(L"sent_ms", std::to_wstring(GetTickCount64() - start));
   return 0;
 }
 
