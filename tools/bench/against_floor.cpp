@@ -12,8 +12,9 @@
 //                 the clipboard holding a name, until K lookups are logged, per lookup: bursts,
 //                 since a single lookup is shorter than the log can be watched for;
 //   second copy   launch with a name while resident, until the resident's lookup is logged;
-//   growth        one hand-off of 256 Ki and of 512 Ki units (letters; every other unit a
-//                 double quote) and one clipboard lookup of 8 and 16 MiB;
+//   growth        a hand-off of 256 Ki and of 512 Ki units (letters; every other unit a
+//                 double quote) and a clipboard lookup of 8 and 16 MiB, each the median of
+//                 three;
 // then command 1001, and the program must end with exit code 0. A lost lookup or a failed
 // launch ends the run with exit code 1 and no figures.
 #include <windows.h>
@@ -35,9 +36,11 @@
 namespace {
 
 constexpr wchar_t kName[] = L"MessageBox";
-constexpr int kHandOffs = 300;
-constexpr int kBurst = 100;
+constexpr int kHandOffs = 1000;
+constexpr int kBurst = 500;
 constexpr int kSecondCopies = 3;
+// Each large hand-off and clipboard lookup is timed this often in a round, for the median.
+constexpr int kLargeRepeats = 3;
 constexpr double kPatienceS = 120;
 
 struct Fault : std::runtime_error {
@@ -145,6 +148,20 @@ std::wstring Pattern(const wchar_t* unit, size_t units) {
   return text;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Milliseconds, the median of kLargeRepeats runs of `once`.
+template <typename Once>
+double LargeMs(Once once) {
+  std::vector<double> times;
+  for (int i = 0; i < kLargeRepeats; ++i) times.push_back(once() * 1000);
+  return Median(times);
+}
+
 using Sample = std::map<std::string, double>;
 
 Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log) {
@@ -170,22 +187,18 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   s["second_copy_ms"] = second * 1000 / kSecondCopies;
   for (const size_t kUnits : {256u << 10, 512u << 10}) {
     const std::string size = std::to_string(kUnits >> 10) + "ki";
-    s["letters_" + size + "_ms"] = HandOff(log, Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits), 1) * 1000;
-    s["quotes_" + size + "_ms"] = HandOff(log, Pattern(L"a\"", kUnits), 1) * 1000;
+    const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
+    const std::wstring quotes = Pattern(L"a\"", kUnits);
+    s["letters_" + size + "_ms"] = LargeMs([&] { return HandOff(log, letters, 1); });
+    s["quotes_" + size + "_ms"] = LargeMs([&] { return HandOff(log, quotes, 1); });
   }
   for (const size_t kMiB : {8u, 16u}) {
     PutOnClipboard(Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
-    s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = HotKeys(log, 1) * 1000;
+    s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = LargeMs([&] { return HotKeys(log, 1); });
   }
   PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
   if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
   return s;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The median of the rounds' own ratios of a to b.
