@@ -3,8 +3,9 @@
 //   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe
 // Each round runs the same work on Lexidart, then on the floor (A B A B ...), so that the
 // machine's drift falls on both; every figure is the median over the rounds, and each ratio the
-// median of the rounds' own ratios. A lookup counts once the help server's log
-// (LEXIDART_HELP_LOG) holds its line. Per program and round:
+// median of the rounds' own ratios; within a round, each timing but the cold start is the best
+// of three. A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line. Per
+// program and round (N 1000, K 500):
 //   cold start    launch with a name until its lookup is logged;
 //   memory        private bytes (lexidart_e2e usage) once 100 lookups are done;
 //   hand-offs     N WM_COPYDATA messages until N lookups are logged, as a rate;
@@ -13,8 +14,7 @@
 //                 since a single lookup is shorter than the log can be watched for;
 //   second copy   launch with a name while resident, until the resident's lookup is logged;
 //   growth        a hand-off of 256 Ki and of 512 Ki units (letters; every other unit a
-//                 double quote) and a clipboard lookup of 8 and 16 MiB, each the median of
-//                 three;
+//                 double quote) and a clipboard lookup of 8 and 16 MiB;
 // then command 1001, and the program must end with exit code 0. A lost lookup or a failed
 // launch ends the run with exit code 1 and no figures.
 #include <windows.h>
@@ -38,9 +38,9 @@ namespace {
 constexpr wchar_t kName[] = L"MessageBox";
 constexpr int kHandOffs = 1000;
 constexpr int kBurst = 500;
-constexpr int kSecondCopies = 3;
-// Each large hand-off and clipboard lookup is timed this often in a round, for the median.
-constexpr int kLargeRepeats = 3;
+// Each timing but the cold start is taken this often in a round, and the best kept: the
+// machine's other work only ever slows a run down.
+constexpr int kTries = 3;
 constexpr double kPatienceS = 120;
 
 struct Fault : std::runtime_error {
@@ -154,47 +154,50 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Milliseconds, the median of kLargeRepeats runs of `once`.
+// Seconds, the best of kTries runs of `once`.
 template <typename Once>
-double LargeMs(Once once) {
-  std::vector<double> times;
-  for (int i = 0; i < kLargeRepeats; ++i) times.push_back(once() * 1000);
-  return Median(times);
+double Best(Once once) {
+  double best = once();
+  for (int i = 1; i < kTries; ++i) best = std::min(best, once());
+  return best;
+}
+
+// Seconds from launching a second copy with a name until the resident copy has looked it up.
+double SecondCopy(const std::wstring& program, LogCounter& log) {
+  const long before = log.Lines();
+  const double start = Now();
+  KernelHandle copy = Launch(program, kName);
+  const double seconds = WaitLogged(log, before, 1, start, "second copy");
+  if (WaitExit(copy) != 0) throw Fault("a second copy failed");
+  return seconds;
 }
 
 using Sample = std::map<std::string, double>;
 
 Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log) {
   Sample s;
-  long before = log.Lines();
-  double start = Now();
+  const long before = log.Lines();
+  const double start = Now();
   KernelHandle resident = Launch(program, kName);
   s["cold_start_ms"] = WaitLogged(log, before, 1, start, "cold start") * 1000;
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
-  s["handoff_per_s"] = kHandOffs / HandOff(log, kName, kHandOffs);
+  s["handoff_per_s"] = kHandOffs / Best([&] { return HandOff(log, kName, kHandOffs); });
   PutOnClipboard(kName);
-  s["hotkey_ms"] = HotKeys(log, kBurst) * 1000 / kBurst;
-  s["tray_ms"] = PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst) * 1000 / kBurst;
-  double second = 0;
-  for (int i = 0; i < kSecondCopies; ++i) {
-    before = log.Lines();
-    start = Now();
-    KernelHandle copy = Launch(program, kName);
-    second += WaitLogged(log, before, 1, start, "second copy");
-    if (WaitExit(copy) != 0) throw Fault("a second copy failed");
-  }
-  s["second_copy_ms"] = second * 1000 / kSecondCopies;
+  s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
+  s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
+                 1000 / kBurst;
+  s["second_copy_ms"] = Best([&] { return SecondCopy(program, log); }) * 1000;
   for (const size_t kUnits : {256u << 10, 512u << 10}) {
     const std::string size = std::to_string(kUnits >> 10) + "ki";
     const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
     const std::wstring quotes = Pattern(L"a\"", kUnits);
-    s["letters_" + size + "_ms"] = LargeMs([&] { return HandOff(log, letters, 1); });
-    s["quotes_" + size + "_ms"] = LargeMs([&] { return HandOff(log, quotes, 1); });
+    s["letters_" + size + "_ms"] = Best([&] { return HandOff(log, letters, 1); }) * 1000;
+    s["quotes_" + size + "_ms"] = Best([&] { return HandOff(log, quotes, 1); }) * 1000;
   }
   for (const size_t kMiB : {8u, 16u}) {
     PutOnClipboard(Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
-    s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = LargeMs([&] { return HotKeys(log, 1); });
+    s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = Best([&] { return HotKeys(log, 1); }) * 1000;
   }
   PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
   if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
