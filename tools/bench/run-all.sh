@@ -141,7 +141,7 @@ run_preset() { # run_preset PRESET BUILD-DIR TRIPLET
   local preset=$1 build=$2 session out status
   [ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -B "$build" >"$build.configure.log" 2>&1 ||
     { echo "configure of $preset failed: $build.configure.log" >&2; return 1; }
-  cmake --build "$build" -j2 --target all >"$build.build.log" 2>&1 ||
+  cmake --build "$build" -j2 --target bench_text_append bench_dispatch bench_against_floor >"$build.build.log" 2>&1 ||
     { echo "build of $preset failed: $build.build.log" >&2; return 1; }
 
   session=$sessions/$preset
