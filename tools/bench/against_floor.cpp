@@ -174,11 +174,12 @@ double SecondCopy(const std::wstring& program, LogCounter& log) {
 
 using Sample = std::map<std::string, double>;
 
-Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log) {
+Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log,
+              KernelHandle& resident) {
   Sample s;
   const long before = log.Lines();
   const double start = Now();
-  KernelHandle resident = Launch(program, kName);
+  resident = Launch(program, kName);
   s["cold_start_ms"] = WaitLogged(log, before, 1, start, "cold start") * 1000;
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
@@ -255,13 +256,17 @@ int wmain(int argc, wchar_t** argv) {
   LogCounter log(path);
   std::vector<Sample> lexidart;
   std::vector<Sample> floor;
+  KernelHandle resident;
   try {
     for (int round = 0; round < rounds; ++round) {
-      lexidart.push_back(RunOne(argv[2], argv[4], log));
-      floor.push_back(RunOne(argv[3], argv[4], log));
+      lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
+      floor.push_back(RunOne(argv[3], argv[4], log, resident));
       std::fprintf(stderr, "round %d done\n", round + 1);
     }
   } catch (const Fault& fault) {
+    // A resident copy left running would hold the output pipe open, and the script would wait
+    // for it for ever.
+    if (resident) TerminateProcess(resident.get(), 1);
     std::printf("fault: %s\n", fault.what());
     return 1;
   }
