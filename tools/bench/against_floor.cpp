@@ -14,7 +14,8 @@
 //                 since a single lookup is shorter than the log can be watched for;
 //   second copy   launch with a name while resident, until the resident's lookup is logged;
 //   growth        a hand-off of 256 Ki and of 512 Ki units (letters; every other unit a
-//                 double quote) and a clipboard lookup of 8 and 16 MiB;
+//                 double quote; repeated for 50 ms, per hand-off) and a clipboard lookup of 8
+//                 and 16 MiB;
 // then command 1001, and the program must end with exit code 0. A lost lookup or a failed
 // launch ends the run with exit code 1 and no figures.
 #include <windows.h>
@@ -41,6 +42,7 @@ constexpr int kBurst = 500;
 // Each timing but the cold start is taken this often in a round, and the best kept: the
 // machine's other work only ever slows a run down.
 constexpr int kTries = 3;
+constexpr double kLargeSeconds = 0.05;
 constexpr double kPatienceS = 120;
 
 struct Fault : std::runtime_error {
@@ -112,15 +114,20 @@ HWND Resident() {
   return window;
 }
 
-double HandOff(LogCounter& log, const std::wstring& text, int times) {
+// Seconds per hand-off of `text`: at least `times` of them, and more until `minimum` seconds
+// have passed, so that the watching of the log (a millisecond or so) is small beside them.
+double HandOff(LogCounter& log, const std::wstring& text, int times, double minimum = 0) {
   COPYDATASTRUCT record = {};
   record.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
   record.lpData = const_cast<wchar_t*>(text.c_str());
   const HWND window = Resident();
   const long before = log.Lines();
   const double start = Now();
-  for (int i = 0; i < times; ++i) SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-  return WaitLogged(log, before, times, start, "hand-off");
+  int sent = 0;
+  for (; sent < times || Now() - start < minimum; ++sent) {
+    SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  return WaitLogged(log, before, sent, start, "hand-off") / sent;
 }
 
 double PostedLookups(LogCounter& log, UINT message, WPARAM wParam, LPARAM lParam, int times) {
@@ -183,7 +190,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   s["cold_start_ms"] = WaitLogged(log, before, 1, start, "cold start") * 1000;
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
-  s["handoff_per_s"] = kHandOffs / Best([&] { return HandOff(log, kName, kHandOffs); });
+  s["handoff_per_s"] = 1 / Best([&] { return HandOff(log, kName, kHandOffs); });
   PutOnClipboard(kName);
   s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
   s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
@@ -193,8 +200,8 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
     const std::string size = std::to_string(kUnits >> 10) + "ki";
     const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
     const std::wstring quotes = Pattern(L"a\"", kUnits);
-    s["letters_" + size + "_ms"] = Best([&] { return HandOff(log, letters, 1); }) * 1000;
-    s["quotes_" + size + "_ms"] = Best([&] { return HandOff(log, quotes, 1); }) * 1000;
+    s["letters_" + size + "_ms"] = Best([&] { return HandOff(log, letters, 1, kLargeSeconds); }) * 1000;
+    s["quotes_" + size + "_ms"] = Best([&] { return HandOff(log, quotes, 1, kLargeSeconds); }) * 1000;
   }
   for (const size_t kMiB : {8u, 16u}) {
     PutOnClipboard(Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
