@@ -3,14 +3,14 @@
 # (bench_against_floor), and the CPU time a resident Lexidart uses while it sits idle.
 #   tools/bench/against-floor.sh BUILD-DIR [ROUNDS] [IDLE-SECONDS]
 # BUILD-DIR is a configured and built tree (build/win32, build/win64, ...); ROUNDS of each
-# program in turn (default 5); the idle measurement lasts IDLE-SECONDS (default 60, 0 skips it)
+# program in turn (default 6); the idle measurement lasts IDLE-SECONDS (default 60, 0 skips it)
 # and reads the resident Wine process's user and system time from /proc, Wine's own threads
 # included. Prints the benchmark's lines, then idle_cpu_ms and the resident copy's exit_code;
 # exits non-zero when the benchmark reported a fault.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "$1")
-rounds=${2:-5}
+rounds=${2:-6}
 idle=${3:-60}
 session=$(mktemp -d /tmp/lexidart-bench.XXXXXX)
 run=$top/tools/wine-test/run

@@ -1,11 +1,11 @@
 // Lexidart against the floor program (floor/floor.c) on every user path, in one run against the
 // same stand-in help server. Run by tools/bench/against-floor.sh, which registers the stand-in:
 //   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe
-// Each round runs the same work on Lexidart, then on the floor (A B A B ...), so that the
-// machine's drift falls on both; every figure is the median over the rounds, and each ratio the
-// median of the rounds' own ratios; within a round, each timing but the cold start is the best
-// of three. A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line. Per
-// program and round (N 1000, K 500):
+// Each round runs the same work on Lexidart and on the floor, in turn (A B B A A B ...), so
+// that the machine's drift falls on both; every figure is the median over the rounds, and each
+// ratio the median of the rounds' own ratios; within a round, each timing but the cold start is
+// the best of three. A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its
+// line. Per program and round (N 1000, K 500):
 //   cold start    launch with a name until its lookup is logged;
 //   memory        private bytes (lexidart_e2e usage) once 100 lookups are done;
 //   hand-offs     N WM_COPYDATA messages until N lookups are logged, as a rate;
@@ -266,8 +266,11 @@ int wmain(int argc, wchar_t** argv) {
   KernelHandle resident;
   try {
     for (int round = 0; round < rounds; ++round) {
-      lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
+      // Every other round the floor goes first, so that neither program always has the slot
+      // after the other's exit.
+      if (round % 2 == 0) lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
       floor.push_back(RunOne(argv[3], argv[4], log, resident));
+      if (round % 2 == 1) lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
       std::fprintf(stderr, "round %d done\n", round + 1);
     }
   } catch (const Fault& fault) {

@@ -179,7 +179,7 @@ cleanup() {
 
 main() {
   quick=0
-  rounds=5
+  rounds=6
   case "${1:-}" in
     --quick) quick=1 ;;
     '') ;;
