@@ -35,7 +35,7 @@ dispatch='64-bit, 20000 messages per round, 9 rounds each
 thunk + RouteMessage       4700000 messages/s
 plain procedure            4750000 messages/s
 ratio                        0.987 (median of paired rounds; goal >= 0.95)'
-floor='rounds=5
+floor='rounds=6
 clipboard_16mib_ms lexidart=600.000 floor=290.000 ratio=2.100
 clipboard_8mib_ms lexidart=270.000 floor=110.000 ratio=2.400
 cold_start_ms lexidart=163.099 floor=150.000 ratio=1.087
