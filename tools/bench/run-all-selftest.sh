@@ -35,30 +35,64 @@ dispatch='64-bit, 20000 messages per round, 9 rounds each
 thunk + RouteMessage       4700000 messages/s
 plain procedure            4750000 messages/s
 ratio                        0.987 (median of paired rounds; goal >= 0.95)'
-handoff='lookups=1000
-bare_per_s=1500
-handoff_per_s=1400
-ratio=0.93
-handoff_4_senders_per_s=1300
-ratio_4_senders=0.87
-idle_cpu_ms=0'
+floor='rounds=6
+clipboard_16mib_ms lexidart=600.000 floor=290.000 ratio=2.100
+clipboard_8mib_ms lexidart=270.000 floor=110.000 ratio=2.400
+cold_start_ms lexidart=163.099 floor=150.000 ratio=1.087
+handoff_per_s lexidart=755.143 floor=694.988 ratio=1.087
+hotkey_ms lexidart=0.824 floor=0.851 ratio=0.969
+letters_256ki_ms lexidart=5.000 floor=7.000 ratio=0.709
+letters_512ki_ms lexidart=10.000 floor=14.000 ratio=0.714
+private_kib lexidart=7244.0 floor=6292.0 difference=952.0
+quotes_256ki_ms lexidart=8.000 floor=8.000 ratio=1.000
+quotes_512ki_ms lexidart=16.500 floor=16.000 ratio=1.031
+second_copy_ms lexidart=228.245 floor=149.886 ratio=1.523
+tray_ms lexidart=0.828 floor=0.780 ratio=1.061
+growth_letters lexidart=2.000 floor=2.000
+growth_quotes lexidart=2.201 floor=2.000
+growth_clipboard lexidart=2.200 floor=2.541
+idle_cpu_ms=0
+exit_code=0'
 expect 'text figure' "$(text_row win64 0 "$text" | figure_of)" '3.210 ms'
 expect 'text met' "$(text_row win64 0 "$text" | met_of)" yes
 expect 'text slow' "$(text_row win64 0 "${text/1.284/1.620}" | met_of)" no
 expect 'dispatch figure' "$(dispatch_row win64 0 "$dispatch" | figure_of)" '4700000 msg/s'
 expect 'dispatch met' "$(dispatch_row win64 0 "$dispatch" | met_of)" yes
-expect 'handoff ratio' "$(handoff_rows win64 0 "$handoff" 0 | head -1 | awk -F' \\| ' '{print $5}')" 0.93
-expect 'handoff met' "$(handoff_rows win64 0 "$handoff" 0 | head -1 | met_of)" yes
-expect 'idle met' "$(handoff_rows win64 0 "$handoff" 0 | tail -1 | met_of)" yes
-expect 'idle busy' "$(handoff_rows win64 0 "${handoff/idle_cpu_ms=0/idle_cpu_ms=30}" 0 | tail -1 | met_of)" no
+# Every row, once each and in this order: a row lost from the table fails here.
+expect 'floor measures' "$(floor_rows win64 0 "$floor" | awk -F' \\| ' '{ print $2 }' | paste -sd';')" \
+  "Hand-off throughput;Hot key: clipboard lookup;Tray press: clipboard lookup;\
+Second copy: hand-off to the resident copy;Cold start: launch to first lookup;\
+Memory at rest: private bytes after 100 lookups;Growth: hand-off 512 Ki ÷ 256 Ki units, letters;\
+Growth: hand-off 512 Ki ÷ 256 Ki units, double quotes;Growth: clipboard lookup 16 MiB ÷ 8 MiB;\
+Hand-off of 256 Ki units, letters;Hand-off of 512 Ki units, letters;Hand-off of 256 Ki units, double quotes;\
+Hand-off of 512 Ki units, double quotes;Clipboard lookup of 8 MiB;Clipboard lookup of 16 MiB"
+# Each row reads its own line, and its goal the right way round.
+expect 'floor met' "$(floor_rows win64 0 "$floor" | met_of | paste -sd' ')" \
+  'yes yes no no yes no yes no yes yes yes yes yes no no'
+expect 'floor figures' "$(floor_rows win64 0 "$floor" | sed -n '1p;6p;8p' | figure_of | paste -sd';')" \
+  '755.143 lookups/s;7244.0 KiB;2.201 ×'
+expect 'floor baseline' "$(floor_rows win64 0 "$floor" | sed -n 4p | awk -F' \\| ' '{ print $4 }')" \
+  '149.886 ms floor'
+expect 'memory below floor' "$(floor_rows win64 0 "${floor/difference=952.0/difference=-12.0}" | sed -n 6p | met_of)" yes
+expect 'idle met' "$(idle_row win64 "$floor" 0 | met_of)" yes
+expect 'idle busy' "$(idle_row win64 "${floor/idle_cpu_ms=0/idle_cpu_ms=30}" 0 | met_of)" no
+expect 'idle quick' "$(idle_row win64 "$floor" 1 | figure_of)" 'skipped (--quick)'
 
 # A benchmark that reported a fault, or whose output is cut short, never meets its goal.
 expect 'text exit 1' "$(text_row win64 1 "$text" | met_of)" no
 expect 'dispatch lost' "$(dispatch_row win32 1 "$dispatch
 lost messages: 3 of 360000" | met_of)" no
 expect 'dispatch cut short' "$(dispatch_row win32 0 "${dispatch%ratio*}" | met_of)" no
-expect 'handoff failed' "$(handoff_rows win32 1 '' 0 | head -1 | met_of)" no
-expect 'idle failed' "$(handoff_rows win32 1 '' 0 | tail -1 | met_of)" no
+expect 'floor exit 1' "$(floor_rows win32 1 "$floor" | met_of | sort -u)" no
+expect 'floor fault' "$(floor_rows win32 0 "fault: lost lookups: hand-off
+$floor" | sed -n 1p | figure_of)" 'failed (exit 0: lost lookups: hand-off)'
+expect 'floor fault met' "$(floor_rows win32 0 "fault: lost lookups: hand-off
+$floor" | met_of | sort -u)" no
+expect 'floor line missing' "$(floor_rows win32 0 "$(printf '%s\n' "$floor" | grep -v '^tray_ms')" | sed -n 3p |
+  met_of)" no
+expect 'floor figure missing' "$(floor_rows win32 0 "${floor/growth_quotes lexidart=2.201/growth_quotes}" |
+  sed -n 8p | figure_of)" 'failed (exit 0)'
+expect 'idle failed' "$(idle_row win32 '' 0 | met_of)" no
 
 # Imports: the runtime DLLs that a non-static link brings are not system DLLs.
 for d in KERNEL32.dll msvcrt.dll USER32.dll api-ms-win-crt-runtime-l1-1-0.dll; do

@@ -10,7 +10,7 @@ set -euo pipefail
 # as met; awk does the comparison because bash has no floating point.
 meets() { # meets FIGURE OP GOAL -> yes/no
   awk -v f="$1" -v g="$3" -v op="$2" 'BEGIN {
-    if (f !~ /^[0-9]+(\.[0-9]+)?$/) { print "no"; exit }
+    if (f !~ /^-?[0-9]+(\.[0-9]+)?$/) { print "no"; exit }
     ok = (op == "<=") ? (f <= g) : (op == ">=") ? (f >= g) : (f == g)
     print ok ? "yes" : "no" }'
 }
@@ -44,21 +44,65 @@ dispatch_row() {
   ratio_row "$1" "$2" "$3" 'Dispatch: thunk + RouteMessage' 'thunk + RouteMessage' 'plain procedure' msg/s '>=' 0.95
 }
 
-# handoff_rows PRESET STATUS OUTPUT QUICK: the lookup row and the idle row from one run.
-handoff_rows() {
-  local out=$3 a b r idle met
-  a=$(field "$out" 'handoff_per_s=') b=$(field "$out" 'bare_per_s=') r=$(field "$out" 'ratio=')
-  idle=$(field "$out" 'idle_cpu_ms=')
-  if [ "$2" != 0 ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
-    row "$1" 'Lookups: through the resident copy' "failed (exit $2)" "${b:-?}/s bare COM loop" "${r:-?}" '≥ 0.9' 'no'
-  else
-    met=$(meets "$r" '>=' 0.9)
-    row "$1" 'Lookups: through the resident copy' "$a/s" "$b/s bare COM loop" "$r" '≥ 0.9' "$met"
-  fi
-  if [ "$4" = 1 ]; then
+# pick OUTPUT KEY NAME -> the value of NAME= on the line that starts with KEY, or nothing.
+pick() {
+  printf '%s\n' "$1" | awk -v k="$2" -v n="$3" '$1 == k {
+    for (i = 2; i <= NF; i++) if (index($i, n "=") == 1) { print substr($i, length(n) + 2); exit } }'
+}
+
+# The rows of bench_against_floor: MEASURE|KEY|UNIT|KIND|OP|GOAL. KIND "ratio": Lexidart's
+# figure divided by the floor's; "difference": Lexidart's less the floor's, in UNIT; "growth":
+# each program's time at the larger size divided by its time at the smaller one.
+floor_measures=(
+  'Hand-off throughput|handoff_per_s|lookups/s|ratio|>=|0.95'
+  'Hot key: clipboard lookup|hotkey_ms|ms/lookup|ratio|<=|1.05'
+  'Tray press: clipboard lookup|tray_ms|ms/lookup|ratio|<=|1.05'
+  'Second copy: hand-off to the resident copy|second_copy_ms|ms|ratio|<=|1.10'
+  'Cold start: launch to first lookup|cold_start_ms|ms|ratio|<=|1.20'
+  'Memory at rest: private bytes after 100 lookups|private_kib|KiB|difference|<=|256'
+  'Growth: hand-off 512 Ki ÷ 256 Ki units, letters|growth_letters|×|growth|<=|2.2'
+  'Growth: hand-off 512 Ki ÷ 256 Ki units, double quotes|growth_quotes|×|growth|<=|2.2'
+  'Growth: clipboard lookup 16 MiB ÷ 8 MiB|growth_clipboard|×|growth|<=|2.2'
+  'Hand-off of 256 Ki units, letters|letters_256ki_ms|ms|ratio|<=|1.5'
+  'Hand-off of 512 Ki units, letters|letters_512ki_ms|ms|ratio|<=|1.5'
+  'Hand-off of 256 Ki units, double quotes|quotes_256ki_ms|ms|ratio|<=|1.5'
+  'Hand-off of 512 Ki units, double quotes|quotes_512ki_ms|ms|ratio|<=|1.5'
+  'Clipboard lookup of 8 MiB|clipboard_8mib_ms|ms|ratio|<=|1.5'
+  'Clipboard lookup of 16 MiB|clipboard_16mib_ms|ms|ratio|<=|1.5'
+)
+
+# floor_rows PRESET STATUS OUTPUT: one row per entry of floor_measures. A fault, a non-zero exit
+# or a missing line fails the row.
+floor_rows() {
+  local out=$3 entry measure key unit kind op goal a b r shown fault
+  fault=$(printf '%s\n' "$out" | sed -n 's/^fault: //p' | head -1)
+  for entry in "${floor_measures[@]}"; do
+    IFS='|' read -r measure key unit kind op goal <<<"$entry"
+    a=$(pick "$out" "$key" lexidart) b=$(pick "$out" "$key" floor)
+    case $kind in
+      ratio) r=$(pick "$out" "$key" ratio) ;;
+      difference) r=$(pick "$out" "$key" difference) ;;
+      growth) r=$a ;;
+    esac
+    shown="${op/<=/≤} $goal"
+    shown=${shown/>=/≥}
+    [ "$kind" = difference ] && shown="$shown $unit"
+    if [ "$2" != 0 ] || [ -n "$fault" ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
+      row "$1" "$measure" "failed (exit $2${fault:+: $fault})" "${b:-?} $unit floor" "${r:-?}" "$shown" 'no'
+    else
+      row "$1" "$measure" "$a $unit" "$b $unit floor" "$r" "$shown" "$(meets "$r" "$op" "$goal")"
+    fi
+  done
+}
+
+# idle_row PRESET OUTPUT QUICK: measured after the floor rows, whether or not they failed.
+idle_row() {
+  local idle
+  idle=$(field "$2" 'idle_cpu_ms=')
+  if [ "$3" = 1 ]; then
     row "$1" 'Idle: CPU in 60 s' 'skipped (--quick)' '—' '—' '0 ms' '—'
-  elif [ "$2" != 0 ] || [ -z "$idle" ]; then
-    row "$1" 'Idle: CPU in 60 s' "failed (exit $2)" '—' '—' '0 ms' 'no'
+  elif [ -z "$idle" ]; then
+    row "$1" 'Idle: CPU in 60 s' 'failed: no figure' '—' '—' '0 ms' 'no'
   else
     row "$1" 'Idle: CPU in 60 s' "$idle ms" '—' '—' '0 ms' "$(meets "$idle" '=' 0)"
   fi
@@ -93,19 +137,11 @@ size_rows() { # size_rows PRESET EXE TRIPLET
   row "$1" 'Size: imports' "$(printf '%s\n' "$dlls" | paste -sd' ')" '—' '—' 'system DLLs only' "$all"
 }
 
-# The hand-off benchmark belongs to the resident program's work; call it only once it is
-# committed, so that an unfinished copy in a working tree never produces a figure.
-handoff_available() {
-  git -C "$top" ls-files --error-unmatch tools/bench/handoff-lookup.sh tools/bench/handoff_lookup.cpp \
-    >/dev/null 2>&1
-}
-
 run_preset() { # run_preset PRESET BUILD-DIR TRIPLET
-  local preset=$1 build=$2 session out status targets=(Lexidart bench_text_append bench_dispatch)
-  handoff_available && targets=(all)
+  local preset=$1 build=$2 session out status
   [ -f "$build/CMakeCache.txt" ] || cmake --preset "$preset" -B "$build" >"$build.configure.log" 2>&1 ||
     { echo "configure of $preset failed: $build.configure.log" >&2; return 1; }
-  cmake --build "$build" -j2 --target "${targets[@]}" >"$build.build.log" 2>&1 ||
+  cmake --build "$build" -j2 --target bench_text_append bench_dispatch bench_against_floor >"$build.build.log" 2>&1 ||
     { echo "build of $preset failed: $build.build.log" >&2; return 1; }
 
   session=$sessions/$preset
@@ -122,17 +158,13 @@ run_preset() { # run_preset PRESET BUILD-DIR TRIPLET
   dispatch_row "$preset" "$status" "$out" >>"$table"
   "$top/tools/wine-test/session" stop "$session"
 
-  if handoff_available; then
-    # It starts a session of its own, with the stand-in help system registered in it.
-    status=0
-    out=$("$top/tools/bench/handoff-lookup.sh" "$build" 1000 "$([ "$quick" = 1 ] && echo 0 || echo 60)" \
-      2>"$build.handoff.err") || status=$?
-    printf '%s\n' "$out" >"$build.handoff.log"
-    handoff_rows "$preset" "$status" "$out" "$quick" >>"$table"
-  else
-    row "$preset" 'Lookups: through the resident copy' 'not measured: benchmark not yet available' '—' '—' '≥ 0.9' '—' >>"$table"
-    row "$preset" 'Idle: CPU in 60 s' 'not measured: benchmark not yet available' '—' '—' '0 ms' '—' >>"$table"
-  fi
+  # It starts a session of its own, with the stand-in help system registered in it.
+  status=0
+  out=$("$top/tools/bench/against-floor.sh" "$build" "$rounds" "$([ "$quick" = 1 ] && echo 0 || echo 60)" \
+    2>"$build.floor.err") || status=$?
+  printf '%s\n' "$out" >"$build.floor.log"
+  floor_rows "$preset" "$status" "$out" >>"$table"
+  idle_row "$preset" "$out" "$quick" >>"$table"
   size_rows "$preset" "$build/src/app/Lexidart.exe" "$3" >>"$table"
 }
 
@@ -147,6 +179,7 @@ cleanup() {
 
 main() {
   quick=0
+  rounds=6
   case "${1:-}" in
     --quick) quick=1 ;;
     '') ;;

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Benchmark, not a test: lookups through a resident Lexidart against the bare help-system calls,
-# and the CPU time the resident copy uses while it sits idle.
-#   tools/bench/handoff-lookup.sh BUILD-DIR [N] [IDLE-SECONDS]
-# BUILD-DIR is a configured and built tree (build/win32, build/win64, ...); N lookups each way
-# (default 1000); the idle measurement lasts IDLE-SECONDS (default 60) and reads the resident
-# Wine process's user and system time from /proc, Wine's own threads included.
+# Benchmark, not a test: Lexidart against the floor program on every user path
+# (bench_against_floor), and the CPU time a resident Lexidart uses while it sits idle.
+#   tools/bench/against-floor.sh BUILD-DIR [ROUNDS] [IDLE-SECONDS]
+# BUILD-DIR is a configured and built tree (build/win32, build/win64, ...); ROUNDS of each
+# program in turn (default 6); the idle measurement lasts IDLE-SECONDS (default 60, 0 skips it)
+# and reads the resident Wine process's user and system time from /proc, Wine's own threads
+# included. Prints the benchmark's lines, then idle_cpu_ms and the resident copy's exit_code;
+# exits non-zero when the benchmark reported a fault.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "$1")
-n=${2:-1000}
+rounds=${2:-6}
 idle=${3:-60}
 session=$(mktemp -d /tmp/lexidart-bench.XXXXXX)
 run=$top/tools/wine-test/run
@@ -31,12 +33,17 @@ else
 fi
 log=$session/lookups.log
 export LEXIDART_HELP_LOG="Z:${log//\//\\}"
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+status=0
+"$run" "$session" "$build/tools/bench/bench_against_floor.exe" "$rounds" "$(winpath "$build/src/app/Lexidart.exe")" \
+  "$(winpath "$build/tools/bench/lexidart_floor.exe")" "$(winpath "$build/tools/e2e/lexidart_e2e.exe")" \
+  </dev/null | tr -d '\r' || status=$?
+[ "$idle" = 0 ] && exit "$status"
 
 "$run" "$session" "$build/src/app/Lexidart.exe" </dev/null >/dev/null 2>&1 &
 resident=$!
 "$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" wait-window 20000 >/dev/null
-
-"$run" "$session" "$build/tools/bench/bench_handoff_lookup.exe" "$n" </dev/null | tr -d '\r'
 
 # utime and stime are fields 14 and 15 of /proc/PID/stat, in clock ticks; the command name in
 # field 2 holds no blanks here.
@@ -53,3 +60,4 @@ code=0
 wait "$resident" || code=$?
 resident=''
 echo "exit_code=$code"
+exit "$status"

@@ -1,0 +1,286 @@
+// Lexidart against the floor program (floor/floor.c) on every user path, in one run against the
+// same stand-in help server. Run by tools/bench/against-floor.sh, which registers the stand-in:
+//   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe
+// Each round runs the same work on Lexidart and on the floor, in turn (A B B A A B ...), so
+// that the machine's drift falls on both; every figure is the median over the rounds, and each
+// ratio the median of the rounds' own ratios; within a round, each timing but the cold start is
+// the best of three. A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its
+// line. Per program and round (N 1000, K 500):
+//   cold start    launch with a name until its lookup is logged;
+//   memory        private bytes (lexidart_e2e usage) once 100 lookups are done;
+//   hand-offs     N WM_COPYDATA messages until N lookups are logged, as a rate;
+//   hot key, tray WM_HOTKEY 1000 and the tray callback's WM_LBUTTONDOWN, posted K times with
+//                 the clipboard holding a name, until K lookups are logged, per lookup: bursts,
+//                 since a single lookup is shorter than the log can be watched for;
+//   second copy   launch with a name while resident, until the resident's lookup is logged;
+//   growth        a hand-off of 256 Ki and of 512 Ki units (letters; every other unit a
+//                 double quote; repeated for 50 ms, per hand-off) and a clipboard lookup of 8
+//                 and 16 MiB;
+// then command 1001, and the program must end with exit code 0. A lost lookup or a failed
+// launch ends the run with exit code 1 and no figures.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../../tests/lookup/ClipboardContents.h"
+#include "BenchClock.h"
+#include "LogCounter.h"
+#include "app/AppIdentity.h"
+#include "framework/OwnedHandle.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+constexpr wchar_t kName[] = L"MessageBox";
+constexpr int kHandOffs = 1000;
+constexpr int kBurst = 500;
+// Each timing but the cold start is taken this often in a round, and the best kept: the
+// machine's other work only ever slows a run down.
+constexpr int kTries = 3;
+constexpr double kLargeSeconds = 0.05;
+constexpr double kPatienceS = 120;
+
+struct Fault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Seconds until the log holds `count` more lines than `before`.
+double WaitLogged(LogCounter& log, long before, long count, double start, const char* what) {
+  const double deadline = start + kPatienceS;
+  while (log.Lines() < before + count) {
+    if (Now() > deadline) throw Fault(std::string("lost lookups: ") + what);
+    Sleep(1);
+  }
+  return Now() - start;
+}
+
+KernelHandle Launch(const std::wstring& program, const std::wstring& arguments, HANDLE output = nullptr) {
+  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  if (output != nullptr) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+  }
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, output != nullptr, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    throw Fault("cannot start " + std::string(program.begin(), program.end()));
+  }
+  CloseHandle(process.hThread);
+  return KernelHandle(process.hProcess);
+}
+
+DWORD WaitExit(const KernelHandle& process) {
+  if (WaitForSingleObject(process.get(), static_cast<DWORD>(kPatienceS * 1000)) != WAIT_OBJECT_0) {
+    throw Fault("a process did not end");
+  }
+  DWORD code = 1;
+  GetExitCodeProcess(process.get(), &code);
+  return code;
+}
+
+// The resident copy's private bytes in KiB, as `lexidart_e2e usage` counts them.
+double PrivateKiB(const std::wstring& driver) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw Fault("no pipe");
+  KernelHandle reader(readEnd);
+  KernelHandle process;
+  {
+    KernelHandle writer(writeEnd);
+    SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+    process = Launch(driver, L"usage", writer.get());
+  }
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(reader.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  const size_t at = text.find("\nprivate=");
+  if (WaitExit(process) != 0 || at == std::string::npos) throw Fault("lexidart_e2e usage failed");
+  return std::strtod(text.c_str() + at + 9, nullptr) / 1024;
+}
+
+HWND Resident() {
+  const HWND window = FindWindowW(INSTANCE_NAME, nullptr);
+  if (window == nullptr) throw Fault("no resident window");
+  return window;
+}
+
+// Seconds per hand-off of `text`: at least `times` of them, and more until `minimum` seconds
+// have passed, so that the watching of the log (a millisecond or so) is small beside them.
+double HandOff(LogCounter& log, const std::wstring& text, int times, double minimum = 0) {
+  COPYDATASTRUCT record = {};
+  record.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+  record.lpData = const_cast<wchar_t*>(text.c_str());
+  const HWND window = Resident();
+  const long before = log.Lines();
+  const double start = Now();
+  int sent = 0;
+  for (; sent < times || Now() - start < minimum; ++sent) {
+    SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  return WaitLogged(log, before, sent, start, "hand-off") / sent;
+}
+
+double PostedLookups(LogCounter& log, UINT message, WPARAM wParam, LPARAM lParam, int times) {
+  const HWND window = Resident();
+  const long before = log.Lines();
+  const double start = Now();
+  for (int i = 0; i < times; ++i) PostMessageW(window, message, wParam, lParam);
+  return WaitLogged(log, before, times, start, "posted lookup");
+}
+
+double HotKeys(LogCounter& log, int times) {
+  return PostedLookups(log, WM_HOTKEY, HOTKEY_LOOKUP, MAKELPARAM(HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY),
+                       times);
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  if (!SetClipboardText(nullptr, text.c_str())) throw Fault("cannot set the clipboard");
+}
+
+std::wstring Pattern(const wchar_t* unit, size_t units) {
+  std::wstring text;
+  text.reserve(units);
+  while (text.size() < units) text += unit;
+  text.resize(units);
+  return text;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Seconds, the best of kTries runs of `once`.
+template <typename Once>
+double Best(Once once) {
+  double best = once();
+  for (int i = 1; i < kTries; ++i) best = std::min(best, once());
+  return best;
+}
+
+// Seconds from launching a second copy with a name until the resident copy has looked it up.
+double SecondCopy(const std::wstring& program, LogCounter& log) {
+  const long before = log.Lines();
+  const double start = Now();
+  KernelHandle copy = Launch(program, kName);
+  const double seconds = WaitLogged(log, before, 1, start, "second copy");
+  if (WaitExit(copy) != 0) throw Fault("a second copy failed");
+  return seconds;
+}
+
+using Sample = std::map<std::string, double>;
+
+Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log,
+              KernelHandle& resident) {
+  Sample s;
+  const long before = log.Lines();
+  const double start = Now();
+  resident = Launch(program, kName);
+  s["cold_start_ms"] = WaitLogged(log, before, 1, start, "cold start") * 1000;
+  HandOff(log, kName, 99);
+  s["private_kib"] = PrivateKiB(driver);
+  s["handoff_per_s"] = 1 / Best([&] { return HandOff(log, kName, kHandOffs); });
+  PutOnClipboard(kName);
+  s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
+  s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
+                 1000 / kBurst;
+  s["second_copy_ms"] = Best([&] { return SecondCopy(program, log); }) * 1000;
+  for (const size_t kUnits : {256u << 10, 512u << 10}) {
+    const std::string size = std::to_string(kUnits >> 10) + "ki";
+    const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
+    const std::wstring quotes = Pattern(L"a\"", kUnits);
+    s["letters_" + size + "_ms"] = Best([&] { return HandOff(log, letters, 1, kLargeSeconds); }) * 1000;
+    s["quotes_" + size + "_ms"] = Best([&] { return HandOff(log, quotes, 1, kLargeSeconds); }) * 1000;
+  }
+  for (const size_t kMiB : {8u, 16u}) {
+    PutOnClipboard(Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
+    s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = Best([&] { return HotKeys(log, 1); }) * 1000;
+  }
+  PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
+  if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
+  return s;
+}
+
+// The median of the rounds' own ratios of a to b.
+double MedianRatio(const std::vector<Sample>& a, const std::vector<Sample>& b, const std::string& keyA,
+                   const std::string& keyB) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i].at(keyA) / b[i].at(keyB));
+  return Median(ratios);
+}
+
+double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
+  std::vector<double> values;
+  for (const Sample& s : samples) values.push_back(s.at(key));
+  return Median(values);
+}
+
+void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor) {
+  for (const auto& entry : lexidart.front()) {
+    const std::string& key = entry.first;
+    const double a = MedianOf(lexidart, key);
+    const double b = MedianOf(floor, key);
+    if (key == "private_kib") {
+      std::printf("%s lexidart=%.1f floor=%.1f difference=%.1f\n", key.c_str(), a, b, a - b);
+    } else {
+      std::printf("%s lexidart=%.3f floor=%.3f ratio=%.3f\n", key.c_str(), a, b,
+                  MedianRatio(lexidart, floor, key, key));
+    }
+  }
+  const char* growth[][3] = {{"growth_letters", "letters_512ki_ms", "letters_256ki_ms"},
+                             {"growth_quotes", "quotes_512ki_ms", "quotes_256ki_ms"},
+                             {"growth_clipboard", "clipboard_16mib_ms", "clipboard_8mib_ms"}};
+  for (const auto& row : growth) {
+    std::printf("%s lexidart=%.3f floor=%.3f\n", row[0], MedianRatio(lexidart, lexidart, row[1], row[2]),
+                MedianRatio(floor, floor, row[1], row[2]));
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const int rounds = argc == 5 ? _wtoi(argv[1]) : 0;
+  wchar_t path[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"LEXIDART_HELP_LOG", path, MAX_PATH);
+  if (rounds <= 0 || path[0] == 0) {
+    std::fputs(
+        "usage: bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe, with LEXIDART_HELP_LOG "
+        "set\n",
+        stderr);
+    return 2;
+  }
+  LogCounter log(path);
+  std::vector<Sample> lexidart;
+  std::vector<Sample> floor;
+  KernelHandle resident;
+  try {
+    for (int round = 0; round < rounds; ++round) {
+      // Every other round the floor goes first, so that neither program always has the slot
+      // after the other's exit.
+      if (round % 2 == 0) lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
+      floor.push_back(RunOne(argv[3], argv[4], log, resident));
+      if (round % 2 == 1) lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
+      std::fprintf(stderr, "round %d done\n", round + 1);
+    }
+  } catch (const Fault& fault) {
+    // A resident copy left running would hold the output pipe open, and the script would wait
+    // for it for ever.
+    if (resident) TerminateProcess(resident.get(), 1);
+    std::printf("fault: %s\n", fault.what());
+    return 1;
+  }
+  std::printf("rounds=%d\n", rounds);
+  Print(lexidart, floor);
+  return 0;
+}
