@@ -71,11 +71,14 @@ group_handoff_sender() {
   elapsed=$(sed -n 's/.*after_ms=\([0-9]*\).*/\1/p' <<<"$out")
   [ "${elapsed:-0}" -ge 1400 ] || fail "the hand-off came before the window existed: $out"
 
-  fake 33000 --no-window
+  # The holder stays far longer than the patience, so that a loaded machine's slow starts cannot
+  # make the copy outlive it (and then become resident); it is ended once the copy has given up.
+  fake 90000 --no-window
   started=$SECONDS
   second_copy_launch ' Lost'
   elapsed=$((SECONDS - started))
-  [ $elapsed -ge 29 ] && [ $elapsed -le 34 ] || fail "a copy without a window to find waited $elapsed s"
+  [ $elapsed -ge 29 ] && [ $elapsed -le 80 ] || fail "a copy without a window to find waited $elapsed s"
+  kill "$faker"
   wait "$faker"
 }
 

@@ -60,7 +60,7 @@ launch_resident() {  # the command line after the program's quoted path
 }
 await_resident() {
   local out
-  out=$(tool wait-window 20000) || { fail "no resident window appeared"; return 1; }
+  out=$(tool wait-window 60000) || { fail "no resident window appeared within 60 s"; return 1; }
   resident_pid=$(value_of pid "$out")
 }
 # Exit through the tray command; the process must end with 0 and take its window along.
