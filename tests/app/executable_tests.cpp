@@ -1,6 +1,5 @@
 // The built Lexidart.exe, read from its file: a GUI program of the preset's machine type that
-// imports only system DLLs (a static runtime) and declares no DEP or ASLR opt-in, since the
-// window thunks run from heap memory.
+// imports only system DLLs (a static runtime), opts in to ASLR and, on x86_64 only, to DEP.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -100,7 +99,22 @@ TEST_F(ExecutableTest, IsAGuiProgramOfThePresetsMachine) {
   EXPECT_EQ(image.FileHeader()->Characteristics & IMAGE_FILE_DLL, 0);
 }
 
-TEST_F(ExecutableTest, DeclaresNoDepOrAslrOptIn) { EXPECT_EQ(image.OptionalHeader()->DllCharacteristics, 0); }
+// The i686 product keeps DEP off, which 32-bit Windows allows; 64-bit Windows enforces it anyway.
+TEST_F(ExecutableTest, OptsInToAslrEverywhereAndToDepOnX86_64) {
+  const bool x86_64 = sizeof(void*) == 8;
+  const struct {
+    WORD flag;
+    bool set;
+  } expected[] = {{IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, true},
+                  {IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, x86_64},
+                  {IMAGE_DLLCHARACTERISTICS_NX_COMPAT, x86_64}};
+  for (const auto& [flag, set] : expected) {
+    EXPECT_EQ((image.OptionalHeader()->DllCharacteristics & flag) != 0, set) << "flag 0x" << std::hex << flag;
+  }
+  // Without its relocations the loader cannot move the image, whatever the flags say.
+  EXPECT_EQ(image.FileHeader()->Characteristics & IMAGE_FILE_RELOCS_STRIPPED, 0);
+  EXPECT_NE(image.OptionalHeader()->DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size, 0u);
+}
 
 // The shipped program stays within 192 KiB. It builds at about four fifths of that (the x86_64
 // twin at three fifths): what would break the limit is a change that links a heavy part of the

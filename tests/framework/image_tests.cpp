@@ -1,6 +1,6 @@
 // The test program is built like the product: it must really be the preset's architecture when
-// it runs (on these machines i686 code runs only through qemu), and it declares no DEP or ASLR
-// opt-in.
+// it runs (on these machines i686 code runs only through qemu), and it opts in to ASLR and, on
+// x86_64 only, to DEP, so that the thunks are tested where the product's run.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,8 +32,10 @@ TEST(RunningImage, RunsAsThirtyTwoBitOnlyUnderWow64) {
   EXPECT_EQ(wow64 != FALSE, EXPECTED_MACHINE == IMAGE_FILE_MACHINE_I386);
 }
 
-TEST(RunningImage, DeclaresNoDepOrAslrOptIn) {
-  EXPECT_EQ(RunningImageHeaders()->OptionalHeader.DllCharacteristics, 0);
+TEST(RunningImage, OptsInToAslrEverywhereAndToDepOnX86_64) {
+  const WORD flags = RunningImageHeaders()->OptionalHeader.DllCharacteristics;
+  EXPECT_NE(flags & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, 0);
+  EXPECT_EQ((flags & IMAGE_DLLCHARACTERISTICS_NX_COMPAT) != 0, EXPECTED_MACHINE == IMAGE_FILE_MACHINE_AMD64);
 }
 
 TEST(RunningImage, ImageBaseIsTheModuleHandle) {
