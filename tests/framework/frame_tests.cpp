@@ -28,6 +28,13 @@ class SizeRequests {
     previous = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SizeRequests::Procedure)));
   }
+  // The bar outlives the test's counters: it goes with the frame in TearDown.
+  ~SizeRequests() {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    RemovePropW(window, L"SizeRequests");
+  }
+  SizeRequests(const SizeRequests&) = delete;
+  SizeRequests& operator=(const SizeRequests&) = delete;
   int count = 0;
 
  private:
