@@ -17,7 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
   binutils-mingw-w64-x86-64 cmake make wine wine32:i386 wine64 qemu-user-static gcc-multilib
-  xvfb xdotool xclip x11-utils imagemagick fonts-wqy-microhei googletest clang-format)
+  xvfb xdotool xclip x11-utils imagemagick fonts-wqy-microhei googletest clang-format
+  clang lld clang-tidy)
 update_tries=3
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
