@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's name for the image's own header
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 // Initialisation that cannot raise: when memory is short the section is simply not used, which

@@ -61,13 +61,13 @@ BOOL ProcThunk::Init(const void* procedure, const void* object) {
   at = Put(at, reinterpret_cast<uint32_t>(object));
   at = Put<uint8_t>(at, 0xE9);
   const uint32_t next = reinterpret_cast<uint32_t>(code) + kSize;
-  at = Put(at, reinterpret_cast<uint32_t>(procedure) - next);
+  Put(at, reinterpret_cast<uint32_t>(procedure) - next);
 #else
   at = Put<uint16_t>(at, 0xB948);  // 48 B9
   at = Put(at, reinterpret_cast<uint64_t>(object));
   at = Put<uint16_t>(at, 0xB848);  // 48 B8
   at = Put(at, reinterpret_cast<uint64_t>(procedure));
-  at = Put<uint16_t>(at, 0xE0FF);  // FF E0
+  Put<uint16_t>(at, 0xE0FF);  // FF E0
 #endif
   return FlushInstructionCache(GetCurrentProcess(), code, kSize);
 }

@@ -1,7 +1,7 @@
 #include "framework/ThreadRegistry.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "framework/ModuleState.h"
 
@@ -16,6 +16,7 @@ bool ResizeExactly(T*& array, int count) {
     array = nullptr;
     return true;
   }
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): T is the element type, a pointer for the pumps
   void* resized = std::realloc(array, static_cast<size_t>(count) * sizeof(T));
   if (resized == nullptr) return false;
   array = static_cast<T*>(resized);
@@ -32,7 +33,7 @@ ThreadRegistry::~ThreadRegistry() {
 BOOL ThreadRegistry::Add(DWORD threadId, MessagePump* pump) {
   if (!ResizeExactly(keys, count + 1)) return FALSE;
   if (!ResizeExactly(values, count + 1)) return FALSE;
-  keys[count] = threadId;
+  keys[count] = threadId;  // NOLINT(clang-analyzer-core.NullDereference): count is never negative
   values[count] = pump;
   ++count;
   return TRUE;
@@ -44,8 +45,8 @@ BOOL ThreadRegistry::Remove(DWORD threadId) {
   if (index == count) return FALSE;
   const int later = count - index - 1;
   if (later > 0) {
-    std::memmove(keys + index, keys + index + 1, later * sizeof(*keys));
-    std::memmove(values + index, values + index + 1, later * sizeof(*values));
+    std::copy(keys + index + 1, keys + count, keys + index);
+    std::copy(values + index + 1, values + count, values + index);
   }
   ResizeExactly(keys, count - 1);
   ResizeExactly(values, count - 1);

@@ -44,6 +44,7 @@ SharedText::SharedText(const wchar_t* textOrId) : SharedText() {
   SetText(textOrId, CheckedLength(wcslen(textOrId)));
 }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the count rises before it falls, so x = x keeps x
 SharedText& SharedText::operator=(const SharedText& other) noexcept {
   InterlockedIncrement(&other.Block()->refCount);
   Release();

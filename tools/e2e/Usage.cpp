@@ -61,7 +61,7 @@ HandleCounts CountHandles(HANDLE process) {
     ++types[type];
     if (type == L"Key" || type == L"File") {
       const std::wstring name = QueryObjectText(copy, 1);
-      counts.objects.push_back(type + L" " + name);
+      counts.objects.push_back(std::wstring(type).append(L" ").append(name));
       if (IsSystemSettingsKey(type, name)) ++counts.settingsKeys;
     }
     CloseHandle(copy);

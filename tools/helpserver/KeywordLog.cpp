@@ -40,14 +40,13 @@ std::wstring EscapeKeyword(const wchar_t* keyword) {
     }
     if (c < 0x20 || c == 0x7F) {
       AppendHex(out, L"\\x", c, 2);
-    } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
-      // Some readers break lines at NEL and the Unicode separators.
-      AppendHex(out, L"\\u", c, 4);
     } else if (IsHighSurrogate(c) && IsLowSurrogate(p[1])) {
       out += c;
       out += *++p;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      // UTF-8 has no form for half a pair; keep the value readable instead of losing it.
+    } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || IsHighSurrogate(c) ||
+               IsLowSurrogate(c)) {
+      // Some readers break lines at NEL and the Unicode separators; UTF-8 has no form for half a
+      // pair: keep the value readable instead of losing it.
       AppendHex(out, L"\\u", c, 4);
     } else {
       out += c;
