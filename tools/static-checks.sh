@@ -21,7 +21,7 @@ case "${1:-}" in
     findings=$(grep -E '^/.*: (error|warning): ' "$log" | sort -u | wc -l)
     if [ "$findings" != 0 ] || [ "$status" != 0 ]; then
       [ "$findings" = 0 ] && cat "$log"
-      echo "static-checks: clang-tidy: $findings findings" >&2
+      echo "static-checks: clang-tidy found $findings" >&2
       exit 1
     fi
     echo "static-checks: clang-tidy: no findings in $(grep -cE "\"file\": \"$top/(src|tools)/" "$build/compile_commands.json") files"
