@@ -222,6 +222,7 @@ double MedianRatio(const std::vector<Sample>& a, const std::vector<Sample>& b, c
 
 double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
   std::vector<double> values;
+  values.reserve(samples.size());
   for (const Sample& s : samples) values.push_back(s.at(key));
   return Median(values);
 }
