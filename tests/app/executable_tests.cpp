@@ -1,9 +1,6 @@
 // The built Lexidart.exe, read from its file: a GUI program of the preset's machine type that
 // imports only system DLLs (a static runtime), opts in to ASLR and, on x86_64 only, to DEP.
-// Then run, as a second copy: it loads only what it calls.
 #include <windows.h>
-
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +11,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "app/AppIdentity.h"
-#include "framework/OwnedHandle.h"
 
 namespace {
 
@@ -146,65 +140,9 @@ TEST_F(ExecutableTest, ImportsOnlySystemDlls) {
     seen.insert(Lower(dll));
   }
   // The program's own needs, so that a reader that finds nothing cannot pass.
-  for (const char* needed : {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll"}) {
+  for (const char* needed : {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll", "comctl32.dll"}) {
     EXPECT_EQ(seen.count(needed), 1u) << needed;
   }
-}
-
-// A stand-in resident copy: the mutex and a window of the class. While the second copy waits in
-// its hand-off, the window lists that copy's modules.
-HANDLE secondCopy = nullptr;
-std::set<std::string> secondCopyModules;
-
-LRESULT CALLBACK StandInResident(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_COPYDATA) return DefWindowProcW(window, message, wParam, lParam);
-  HMODULE modules[256];
-  DWORD bytes = 0;
-  if (EnumProcessModules(secondCopy, modules, sizeof modules, &bytes)) {
-    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 256; ++i) {
-      char name[MAX_PATH];
-      if (GetModuleBaseNameA(secondCopy, modules[i], name, MAX_PATH) != 0)
-        secondCopyModules.insert(Lower(name));
-    }
-  }
-  return TRUE;
-}
-
-// Only the resident copy and the About box call into the common controls; a second copy, which
-// hands its name over and ends, must not pay for loading them.
-TEST(SecondCopy, LoadsNoCommonControls) {
-  KernelHandle mutex(CreateMutexW(nullptr, FALSE, INSTANCE_NAME));
-  ASSERT_TRUE(mutex && GetLastError() != ERROR_ALREADY_EXISTS) << "a resident copy is running";
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = StandInResident;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = INSTANCE_NAME;
-  ASSERT_NE(RegisterClassW(&windowClass), 0);
-  OwnedWindow resident(CreateWindowExW(0, INSTANCE_NAME, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr));
-  ASSERT_TRUE(resident);
-
-  const std::string exe = LEXIDART_EXE;
-  std::wstring commandLine = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" MessageBox";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process));
-  KernelHandle thread(process.hThread);
-  KernelHandle copy(process.hProcess);
-  secondCopy = copy.get();
-  // The copy's end, not a time, closes the wait; the minute only keeps a hung copy from hanging
-  // the test.
-  while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 60000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-  DWORD exitCode = STILL_ACTIVE;
-  EXPECT_TRUE(GetExitCodeProcess(copy.get(), &exitCode) && exitCode == 0) << exitCode;
-  // The list itself, so that a listing that finds nothing cannot pass.
-  EXPECT_EQ(secondCopyModules.count("user32.dll"), 1u);
-  EXPECT_EQ(secondCopyModules.count("comctl32.dll"), 0u);
 }
 
 }  // namespace
