@@ -26,6 +26,16 @@ std::uintptr_t UnitOffset(const wchar_t* p, const wchar_t* base) {
   return (reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(base)) / sizeof(wchar_t);
 }
 
+// Whether a hit of the pattern starts at `at`. A pattern holds no NUL, so a hit never spans one
+// of the text's embedded NULs, and one scan of the whole length finds exactly the hits that a
+// search of each NUL-separated segment would. Inline, because a text of quotes has a hit at every
+// unit, where a library call per hit would cost more than the work.
+bool IsHitAt(const wchar_t* at, const wchar_t* end, const wchar_t* pattern, std::ptrdiff_t patternLength) {
+  return *at == *pattern && end - at >= patternLength &&
+         (patternLength == 1 ||
+          wmemcmp(at + 1, pattern + 1, static_cast<std::size_t>(patternLength - 1)) == 0);
+}
+
 }  // namespace
 
 // Delegating: once the empty value exists the object is constructed, so a failure below runs
@@ -181,13 +191,15 @@ int SharedText::ReplaceAll(const wchar_t* pattern, const wchar_t* replacement) {
   const std::int64_t replacementLength =
       replacement == nullptr ? 0 : static_cast<std::int64_t>(wcslen(replacement));
 
-  // Counting pass. The text is searched one NUL-separated segment at a time up to its length,
-  // so embedded NULs are crossed and a hit never spans one.
+  // Counting pass, over the whole length: embedded NULs are crossed.
   const int oldLength = Length();
   int count = 0;
-  for (const wchar_t* start = chars; start < chars + oldLength; start += wcslen(start) + 1) {
-    for (const wchar_t* hit; (hit = wcsstr(start, pattern)) != nullptr; start = hit + patternLength) {
+  for (const wchar_t *at = chars, *end = chars + oldLength; at < end;) {
+    if (IsHitAt(at, end, pattern, static_cast<std::ptrdiff_t>(patternLength))) {
       ++count;
+      at += patternLength;
+    } else {
+      ++at;
     }
   }
   if (count == 0) {
@@ -227,18 +239,14 @@ int SharedText::ReplaceAll(const wchar_t* pattern, const wchar_t* replacement) {
   const wchar_t* const end = read + oldLength;
   wchar_t* write = buffer;
   while (read < end) {
-    const wchar_t* hit = wcsstr(read, pattern);
-    // No more hit in this segment: the rest of it moves with the NUL that ends it.
-    const std::size_t kept = hit == nullptr ? wcslen(read) + 1 : static_cast<std::size_t>(hit - read);
-    wmemmove(write, read, kept);
-    write += kept;
-    read += kept;
-    if (hit != nullptr) {
+    if (IsHitAt(read, end, pattern, static_cast<std::ptrdiff_t>(patternLength))) {
       if (replacementLength > 0) {
         wmemcpy(write, replacement, static_cast<std::size_t>(replacementLength));
       }
       write += replacementLength;
       read += patternLength;
+    } else {
+      *write++ = *read++;
     }
   }
   CommitLength(newLength);
