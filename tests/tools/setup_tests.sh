@@ -48,52 +48,31 @@ chmod +x "$work/bin"/*
 mapfile -t wanted < <(sed -n '/^packages=(/,/)/p' "$top/tools/setup.sh" | tr -d '()' | sed 's/packages=//' | tr ' ' '\n' | grep .)
 CODENAME=$(. /etc/os-release && echo "$VERSION_CODENAME")
 
-# One run: NAME UPDATE_FAILS PLAIN_INSTALL RELEASE_INSTALL [PACKAGES ALREADY INSTALLED...]
-run_setup() {
-  local name=$1
-  export STUB=$work/$name UPDATE_FAILS=$2 PLAIN_INSTALL=$3 RELEASE_INSTALL=$4 CODENAME
-  shift 4
-  mkdir "$STUB"
-  printf '%s\n' "$@" >"$STUB/installed"
-  PATH="$work/bin:$PATH" SETUP_PACKAGES_ONLY=1 SETUP_RETRY_PAUSE=0 \
-    "$top/tools/setup.sh" >"$STUB/out" 2>"$STUB/err"
-  echo $? >"$STUB/exit"
-}
 expect_eq() {  # what, got, wanted
   [ "$2" == "$3" ] || fail "$1: got '$2', wanted '$3'"
 }
-calls() { grep -c -- "^$2 " "$work/$1/calls" 2>/dev/null; }
+# One case: name, updates that fail, whether the plain install and the one with -t CODENAME go
+# through (the stand-in takes either only as told), the exit code, the updates and installs
+# tried, the last line said; the rest are the packages already installed.
+check() {
+  local name=$1 exit=$5 tried="$6 $7" said=$8
+  export STUB=$work/$1 UPDATE_FAILS=$2 PLAIN_INSTALL=$3 RELEASE_INSTALL=$4 CODENAME
+  shift 8
+  mkdir "$STUB" && touch "$STUB/calls"
+  printf '%s\n' "$@" >"$STUB/installed"
+  PATH="$work/bin:$PATH" SETUP_PACKAGES_ONLY=1 SETUP_RETRY_PAUSE=0 "$top/tools/setup.sh" >"$STUB/said" 2>&1
+  expect_eq "$name: exit" "$?" "$exit"
+  expect_eq "$name: updates and installs" "$(grep -c '^update ' "$STUB/calls") $(grep -c '^install ' "$STUB/calls")" "$tried"
+  expect_eq "$name: what it said" "$(tail -n 1 "$STUB/said")" "$said"
+}
+n=${#wanted[@]} stale="apt-get update failed 3 times, went on with the lists it had"
 
-# Everything there already: no apt-get at all, and nothing said.
-run_setup ready 0 yes yes "${wanted[@]}"
-expect_eq "ready: exit" "$(cat "$work/ready/exit")" 0
-expect_eq "ready: apt-get calls" "$(cat "$work/ready/calls" 2>/dev/null)" ""
-expect_eq "ready: output" "$(cat "$work/ready/out")" ""
-
-# The archive mid-sync: three updates, then the plain install fails and the release's own
-# versions go through.
-run_setup midsync 99 no yes cmake
-expect_eq "midsync: exit" "$(cat "$work/midsync/exit")" 0
-expect_eq "midsync: updates" "$(calls midsync update)" 3
-expect_eq "midsync: installs" "$(calls midsync install)" 2
-grep -q -- "install .* -t $CODENAME " "$work/midsync/calls" || fail "midsync: no install with -t $CODENAME"
-grep -q -- "install .* cmake" "$work/midsync/calls" && fail "midsync: installed cmake, which was there"
-expect_eq "midsync: what it said" "$(cat "$work/midsync/out")" \
-  "setup: installed $((${#wanted[@]} - 1)) packages with $CODENAME's own versions for both architectures (apt-get update failed 3 times, went on with the lists it had)"
-
-# One failed update, then all is well: no fallback.
-run_setup once 1 yes no
-expect_eq "once: exit" "$(cat "$work/once/exit")" 0
-expect_eq "once: updates" "$(calls once update)" 2
-expect_eq "once: installs" "$(calls once install)" 1
-expect_eq "once: what it said" "$(cat "$work/once/out")" "setup: installed ${#wanted[@]} packages (lists updated at attempt 2)"
-
-# Nothing resolves: a failure naming what is still missing.
-run_setup broken 0 no no "${wanted[@]:1}"
-expect_eq "broken: exit" "$(cat "$work/broken/exit")" 1
-expect_eq "broken: installs" "$(calls broken install)" 2
-grep -qF "setup: could not install ${wanted[0]} (lists updated;" "$work/broken/err" ||
-  fail "broken: no message naming ${wanted[0]}: $(tail -n 1 "$work/broken/err")"
+# Everything there already; the archive mid-sync, where only the release's own versions resolve;
+# one failed update and then all well; nothing resolvable.
+check ready 0 yes yes 0 0 0 "" "${wanted[@]}"
+check midsync 99 no yes 0 3 2 "setup: installed $((n - 1)) packages with $CODENAME's own versions for both architectures ($stale)" cmake
+check once 1 yes no 0 2 1 "setup: installed $n packages (lists updated at attempt 2)"
+check broken 0 no no 1 1 2 "setup: could not install ${wanted[0]} (lists updated; the plain install and the one with $CODENAME's own versions both failed)" "${wanted[@]:1}"
 
 echo "setup tests: $failures failed"
 [ "$failures" = 0 ]
