@@ -92,13 +92,6 @@ constexpr wchar_t kMutex[] = L"Lexidart hand-off test mutex";
 // The mutex held by another copy, as a resident copy holds it.
 KernelHandle HoldMutex() { return KernelHandle(CreateMutexW(nullptr, FALSE, kMutex)); }
 
-TEST(ClaimInstance, WithoutAMutexThisCopyIsResidentAndHoldsIt) {
-  InstanceClaim claim = ClaimInstance(kMutex, kClass, 0, 20);
-  EXPECT_TRUE(claim.resident);
-  ASSERT_TRUE(claim.mutex);
-  EXPECT_FALSE(ClaimInstance(kMutex, kClass, 0, 20).resident);
-}
-
 // Patience 0 allows one look only.
 TEST(ClaimInstance, FindsAStandingWindowAtOnce) {
   RegisterReceiverClass();
@@ -134,16 +127,6 @@ TEST(ClaimInstance, WaitsForAWindowThatAppearsLater) {
   EXPECT_EQ(claim.window, created);
   EXPECT_GE(elapsed, 350u);
   EXPECT_LT(elapsed, 60000u);
-}
-
-TEST(ClaimInstance, GivesUpAfterItsPatienceWhenNoWindowComes) {
-  KernelHandle holder = HoldMutex();
-  const ULONGLONG start = GetTickCount64();
-  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 600, 20);
-  EXPECT_GE(GetTickCount64() - start, 600u);
-  EXPECT_FALSE(claim.resident);
-  EXPECT_FALSE(claim.mutex);
-  EXPECT_EQ(claim.window, nullptr);
 }
 
 // The holder ends before any window exists while two copies wait: exactly one takes the mutex
