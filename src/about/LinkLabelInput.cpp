@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "framework/CommonControls.h"
+
 namespace {
 
 POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
@@ -51,7 +53,7 @@ LRESULT LinkLabel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
       track.dwFlags = TME_LEAVE;
       track.hwndTrack = windowHandle;
       track.dwHoverTime = 0;
-      _TrackMouseEvent(&track);
+      TrackMouseEventAtRunTime(&track);
     }
     return 0;
   }

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include "app/AppIdentity.h"
 #include "app/HandOff.h"
 #include "app/RunApplication.h"
+#include "framework/CommonControls.h"
 #include "framework/ModuleState.h"
 
 namespace {
@@ -19,7 +19,7 @@ int RunResident(HINSTANCE instance, const wchar_t* commandTail, int showFlag) no
   INITCOMMONCONTROLSEX controls = {};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_BAR_CLASSES;
-  InitCommonControlsEx(&controls);
+  InitCommonControlsAtRunTime(&controls);
   InitModuleState(nullptr, instance, nullptr);
   const int result = RunApplication(commandTail, showFlag);
   TermModuleState();

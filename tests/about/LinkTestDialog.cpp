@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "framework/CommonControls.h"
+
 std::vector<ParentMessage> LinkTestDialog::received;
 
 namespace {
@@ -33,7 +35,7 @@ LinkTestDialog::LinkTestDialog()
     : dialog(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TEST_DIALOG), nullptr,
                                 TestDialogProc, 0)) {
   const INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
+  InitCommonControlsAtRunTime(&controls);
   received.clear();
   PumpMessages();
 }

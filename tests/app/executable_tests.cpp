@@ -140,9 +140,11 @@ TEST_F(ExecutableTest, ImportsOnlySystemDlls) {
     seen.insert(Lower(dll));
   }
   // The program's own needs, so that a reader that finds nothing cannot pass.
-  for (const char* needed : {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll", "comctl32.dll"}) {
+  for (const char* needed : {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll"}) {
     EXPECT_EQ(seen.count(needed), 1u) << needed;
   }
+  // Bound at run time by the resident copy: imported, it would load into every second copy too.
+  EXPECT_EQ(seen.count("comctl32.dll"), 0u);
 }
 
 }  // namespace
