@@ -3,9 +3,9 @@
 //   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe
 // Each round runs the same work on Lexidart and on the floor, in turn (A B B A A B ...), so
 // that the machine's drift falls on both; every figure is the median over the rounds, and each
-// ratio the median of the rounds' own ratios; within a round, each timing but the cold start is
-// the best of three. A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its
-// line. Per program and round (N 1000, K 500):
+// ratio the median of the rounds' own ratios; within a round, each timing is the best of three.
+// A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line. Per program
+// and round (N 1000, K 500):
 //   cold start    launch with a name until its lookup is logged;
 //   memory        private bytes (lexidart_e2e usage) once 100 lookups are done;
 //   hand-offs     N WM_COPYDATA messages until N lookups are logged, as a rate;
@@ -179,15 +179,32 @@ double SecondCopy(const std::wstring& program, LogCounter& log) {
   return seconds;
 }
 
+// Seconds from launching the resident copy with a name until its lookup is logged; `resident`
+// then holds it.
+double ColdStart(const std::wstring& program, LogCounter& log, KernelHandle& resident) {
+  const long before = log.Lines();
+  const double start = Now();
+  resident = Launch(program, kName);
+  return WaitLogged(log, before, 1, start, "cold start");
+}
+
+void Exit(const KernelHandle& resident) {
+  PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
+  if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
+}
+
 using Sample = std::map<std::string, double>;
 
 Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log,
               KernelHandle& resident) {
   Sample s;
-  const long before = log.Lines();
-  const double start = Now();
-  resident = Launch(program, kName);
-  s["cold_start_ms"] = WaitLogged(log, before, 1, start, "cold start") * 1000;
+  const auto coldStartThenExit = [&] {
+    const double seconds = ColdStart(program, log, resident);
+    Exit(resident);
+    return seconds;
+  };
+  s["cold_start_ms"] = Best(coldStartThenExit) * 1000;
+  ColdStart(program, log, resident);
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
   s["handoff_per_s"] = 1 / Best([&] { return HandOff(log, kName, kHandOffs); });
@@ -207,8 +224,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
     PutOnClipboard(Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
     s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = Best([&] { return HotKeys(log, 1); }) * 1000;
   }
-  PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
-  if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
+  Exit(resident);
   return s;
 }
 
