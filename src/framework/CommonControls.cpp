@@ -42,8 +42,6 @@ Function EntryPoint(const char* name) noexcept {
 
 }  // namespace
 
-HMODULE CommonControlsLibrary() noexcept { return commonControls.Get(); }
-
 BOOL InitCommonControlsAtRunTime(const INITCOMMONCONTROLSEX* controls) noexcept {
   const auto function = EntryPoint<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>("InitCommonControlsEx");
   return function != nullptr && function(controls);

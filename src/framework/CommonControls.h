@@ -8,10 +8,7 @@
 
 #include <commctrl.h>
 
-// comctl32.dll, loaded on the first call; null when it cannot be loaded.
-HMODULE CommonControlsLibrary() noexcept;
-
-// InitCommonControlsEx and _TrackMouseEvent of that library; FALSE when it or the entry point is
-// missing, as when the call itself fails.
+// InitCommonControlsEx and _TrackMouseEvent of comctl32.dll, which the first call loads; FALSE
+// when the library or the entry point is missing, as when the call itself fails.
 BOOL InitCommonControlsAtRunTime(const INITCOMMONCONTROLSEX* controls) noexcept;
 BOOL TrackMouseEventAtRunTime(TRACKMOUSEEVENT* record) noexcept;

@@ -116,7 +116,6 @@ TEST(RegisterWindowClass, FailsWhenTheSuperclassIsMissing) {
 // The common controls are bound at run time (this program imports nothing from them): the
 // library loads and both entry points are found and work.
 TEST(CommonControls, EntryPointsAreFoundInTheLibrary) {
-  ASSERT_NE(CommonControlsLibrary(), nullptr);
   const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
   EXPECT_TRUE(InitCommonControlsAtRunTime(&controls));
   const OwnedWindow window(

@@ -3,7 +3,8 @@
 //   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe
 // Each round runs the same work on Lexidart and on the floor, in turn (A B B A A B ...), so
 // that the machine's drift falls on both; every figure is the median over the rounds, and each
-// ratio the median of the rounds' own ratios; within a round, each timing is the best of three.
+// ratio the median of the rounds' own ratios; within a round, each timing is the best of three,
+// a launch (the cold start, the second copy) the best of ten.
 // A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line. Per program
 // and round (N 1000, K 500):
 //   cold start    launch with a name until its lookup is logged;
@@ -39,9 +40,11 @@ namespace {
 constexpr wchar_t kName[] = L"MessageBox";
 constexpr int kHandOffs = 1000;
 constexpr int kBurst = 500;
-// Each timing but the cold start is taken this often in a round, and the best kept: the
-// machine's other work only ever slows a run down.
+// Each timing is taken this often in a round, and the best kept: the machine's other work only
+// ever slows a run down. A launch, where Wine starts a process, varies the most, so it is tried
+// more often.
 constexpr int kTries = 3;
+constexpr int kLaunchTries = 10;
 constexpr double kLargeSeconds = 0.05;
 constexpr double kPatienceS = 120;
 
@@ -161,11 +164,11 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Seconds, the best of kTries runs of `once`.
+// Seconds, the best of `tries` runs of `once`.
 template <typename Once>
-double Best(Once once) {
+double Best(Once once, int tries = kTries) {
   double best = once();
-  for (int i = 1; i < kTries; ++i) best = std::min(best, once());
+  for (int i = 1; i < tries; ++i) best = std::min(best, once());
   return best;
 }
 
@@ -203,7 +206,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
     Exit(resident);
     return seconds;
   };
-  s["cold_start_ms"] = Best(coldStartThenExit) * 1000;
+  s["cold_start_ms"] = Best(coldStartThenExit, kLaunchTries) * 1000;
   ColdStart(program, log, resident);
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
@@ -212,7 +215,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
   s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
                  1000 / kBurst;
-  s["second_copy_ms"] = Best([&] { return SecondCopy(program, log); }) * 1000;
+  s["second_copy_ms"] = Best([&] { return SecondCopy(program, log); }, kLaunchTries) * 1000;
   for (const size_t kUnits : {256u << 10, 512u << 10}) {
     const std::string size = std::to_string(kUnits >> 10) + "ki";
     const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
