@@ -1,7 +1,6 @@
-// The two common-controls entry points the program calls, bound when first called instead of
-// through the import table. A second copy only hands its text over and never touches the common
-// controls, yet an import made every copy load comctl32.dll and run its start-up (under Wine
-// about half of such a copy's time). Once loaded, the library stays to the end of the process.
+// The two common-controls entry points the program calls, bound at run time (RunTimeLibrary):
+// imported, comctl32.dll loaded into every copy and ran its start-up, under Wine about half of
+// a second copy's time, though only the resident copy calls it.
 #pragma once
 
 #include <windows.h>

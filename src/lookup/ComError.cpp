@@ -15,7 +15,7 @@ OwnedBstr _com_error::Description() const noexcept {
   BSTR text = nullptr;
   if (FAILED(info->GetDescription(&text))) text = nullptr;
   description.reset(text);
-  if (description && SysStringLen(description.get()) == 0) description.reset();
+  if (description && BstrLengthAtRunTime(description.get()) == 0) description.reset();
   return description;
 }
 

@@ -12,10 +12,11 @@
 
 #include "framework/OwnedHandle.h"
 #include "lookup/HResultMessage.h"
+#include "lookup/OleAutomation.h"
 
 namespace lexidart {
 
-using OwnedBstr = OwnedHandle<NullIsInvalid<BSTR, SysFreeString>>;
+using OwnedBstr = OwnedHandle<NullIsInvalid<BSTR, FreeBstrAtRunTime>>;
 
 class _com_error {
  public:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lookup/ComError.h"
+#include "lookup/OleAutomation.h"
 
 void RaiseComError(HRESULT hr, ComPtr<IErrorInfo> info) { throw lexidart::_com_error(hr, std::move(info)); }
 
@@ -16,7 +17,7 @@ void RaiseFailedCall(HRESULT hr, IUnknown* source, REFIID iid) {
       const HRESULT answer = support->InterfaceSupportsErrorInfo(iid);
       support.reset();
       // Exactly S_OK: S_FALSE is a success code that means "no".
-      if (answer == S_OK && GetErrorInfo(0, info.put()) != S_OK) info.reset();
+      if (answer == S_OK && GetErrorInfoAtRunTime(0, info.put()) != S_OK) info.reset();
     }
   }
   RaiseComError(hr, std::move(info));

@@ -143,8 +143,8 @@ TEST_F(ExecutableTest, ImportsOnlySystemDlls) {
   for (const char* needed : {"kernel32.dll", "user32.dll", "shell32.dll", "ole32.dll"}) {
     EXPECT_EQ(seen.count(needed), 1u) << needed;
   }
-  // Bound at run time by the resident copy: imported, it would load into every second copy too.
-  EXPECT_EQ(seen.count("comctl32.dll"), 0u);
+  // Bound at run time by the resident copy: imported, they would load into every second copy too.
+  for (const char* runTime : {"comctl32.dll", "oleaut32.dll"}) EXPECT_EQ(seen.count(runTime), 0u) << runTime;
 }
 
 }  // namespace
