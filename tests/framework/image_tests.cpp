@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/RunTimeLibrary.h"
+
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
@@ -40,6 +42,23 @@ TEST(RunningImage, OptsInToAslrEverywhereAndToDepOnX86_64) {
 
 TEST(RunningImage, ImageBaseIsTheModuleHandle) {
   EXPECT_EQ(reinterpret_cast<HMODULE>(&__ImageBase), GetModuleHandleW(nullptr));
+}
+
+// A library bound at run time loads on the first look for an entry point, not before; a missing
+// entry point or library gives null; the library goes with its owner.
+TEST(RunTimeLibrary, LoadsOnFirstUseAndGoesWithItsOwner) {
+  using Entry = void (*)();
+  ASSERT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
+  {
+    RunTimeLibrary library(L"msimg32.dll");
+    EXPECT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
+    EXPECT_NE(library.EntryPoint<Entry>("GradientFill"), nullptr);
+    EXPECT_NE(GetModuleHandleW(L"msimg32.dll"), nullptr);
+    EXPECT_EQ(library.EntryPoint<Entry>("NoSuchEntryPoint"), nullptr);
+  }
+  EXPECT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
+  RunTimeLibrary missing(L"lexidart-no-such-library.dll");
+  EXPECT_EQ(missing.EntryPoint<Entry>("GradientFill"), nullptr);
 }
 
 }  // namespace
