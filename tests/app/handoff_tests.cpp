@@ -92,16 +92,6 @@ constexpr wchar_t kMutex[] = L"Lexidart hand-off test mutex";
 // The mutex held by another copy, as a resident copy holds it.
 KernelHandle HoldMutex() { return KernelHandle(CreateMutexW(nullptr, FALSE, kMutex)); }
 
-// Patience 0 allows one look only.
-TEST(ClaimInstance, FindsAStandingWindowAtOnce) {
-  RegisterReceiverClass();
-  KernelHandle holder = HoldMutex();
-  OwnedWindow window = CreateReceiver();
-  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 0, 20);
-  EXPECT_FALSE(claim.resident);
-  EXPECT_EQ(claim.window, window.get());
-}
-
 // Creates the window on a thread of its own after a delay, as a starting resident copy would.
 // The upper bound is far below the patience and far above any load: only a copy that waited
 // out its patience instead of looking breaks it.

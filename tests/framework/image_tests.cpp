@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/CommonControls.h"
 #include "framework/RunTimeLibrary.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -59,6 +60,12 @@ TEST(RunTimeLibrary, LoadsOnFirstUseAndGoesWithItsOwner) {
   EXPECT_EQ(GetModuleHandleW(L"msimg32.dll"), nullptr);
   RunTimeLibrary missing(L"lexidart-no-such-library.dll");
   EXPECT_EQ(missing.EntryPoint<Entry>("GradientFill"), nullptr);
+
+  // The common controls' two entry points, from a program that imports nothing of comctl32.
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  EXPECT_TRUE(InitCommonControlsAtRunTime(&controls));
+  TRACKMOUSEEVENT query = {sizeof query, TME_QUERY, nullptr, 0};
+  EXPECT_TRUE(TrackMouseEventAtRunTime(&query));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cwchar>
 
 #include "TestWindows.h"
-#include "framework/CommonControls.h"
 #include "framework/OwnedHandle.h"
 #include "test_resources.h"
 
@@ -111,17 +110,6 @@ TEST(RegisterWindowClass, FailsWhenTheSuperclassIsMissing) {
   EXPECT_EQ(window.CreateOfClass(info, nullptr, nullptr, nullptr, kHiddenPopup, 0, nullptr, nullptr),
             nullptr);
   EXPECT_EQ(ModuleState::window.creationList, nullptr);
-}
-
-// The common controls are bound at run time (this program imports nothing from them): the
-// library loads and both entry points are found and work.
-TEST(CommonControls, EntryPointsAreFoundInTheLibrary) {
-  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
-  EXPECT_TRUE(InitCommonControlsAtRunTime(&controls));
-  const OwnedWindow window(
-      CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
-  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window.get(), 0};
-  EXPECT_TRUE(TrackMouseEventAtRunTime(&track));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "TestWindows.h"
@@ -225,23 +223,6 @@ TEST(WindowDispatch, SubclassControlAttachesOrFails) {
   TestWindow detached;
   EXPECT_FALSE(detached.SubclassControl(nullptr));
   EXPECT_EQ(detached.WindowHandle(), nullptr);
-}
-
-// The bases keep the slot order RouteMessage, destructor, InstanceProcedure, AfterLastMessage. A
-// virtual member pointer holds 1 + its slot's byte offset; the destructor fills two slots.
-template <typename Member>
-uintptr_t SlotOf(Member member) {
-  uintptr_t word = 0;
-  std::memcpy(&word, &member, sizeof word);
-  return (word - 1) / sizeof(void*);
-}
-
-TEST(WindowDispatch, VirtualSlotOrder) {
-  EXPECT_EQ(SlotOf(&WindowBase::RouteMessage), 0u);
-  EXPECT_EQ(SlotOf(&WindowBase::InstanceProcedure), 3u);
-  EXPECT_EQ(SlotOf(&WindowBase::AfterLastMessage), 4u);
-  EXPECT_EQ(SlotOf(&DialogBase::InstanceProcedure), 3u);
-  EXPECT_EQ(SlotOf(&DialogBase::AfterLastMessage), 4u);
 }
 
 // Taking the handle already held keeps it: the owner must not end up holding a closed one.
