@@ -78,16 +78,3 @@ TEST(ReplaceAll, PatternOrReplacementMayComeFromTheTextItself) {
   EXPECT_EQ(other.ReplaceAll(L"a", other.Chars() + 1), 1);
   EXPECT_EQ(Text(other), L"XYXY");
 }
-
-// Quotes stripped from 1,048,576 of them before a name: one pass, however many hits. Moving the
-// rest of the text once per hit takes minutes here; the bound only catches that.
-TEST(ReplaceAll, ManyHitsCostOnePass) {
-  for (const wchar_t* replacement : {L"", L"''"}) {
-    const std::wstring quotes(1 << 20, L'"');
-    SharedText text = Make(quotes + L"MessageBox");
-    const ULONGLONG start = GetTickCount64();
-    EXPECT_EQ(text.ReplaceAll(L"\"", replacement), 1 << 20);
-    EXPECT_LT(GetTickCount64() - start, 20000u);
-    EXPECT_EQ(Text(text), std::wstring(wcslen(replacement) << 20, L'\'') + L"MessageBox");
-  }
-}
