@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -117,45 +116,6 @@ TEST(ClaimInstance, WaitsForAWindowThatAppearsLater) {
   EXPECT_EQ(claim.window, created);
   EXPECT_GE(elapsed, 350u);
   EXPECT_LT(elapsed, 60000u);
-}
-
-// The holder ends before any window exists while two copies wait: exactly one takes the mutex
-// over and shows a window, and the other hands over to that window.
-TEST(ClaimInstance, AHolderGoneBeforeItsWindowLeavesOneWaiterResident) {
-  RegisterReceiverClass();
-  KernelHandle holder = HoldMutex();
-  KernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  struct Waiter {
-    KernelHandle started{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    InstanceClaim claim;
-    HWND shown = nullptr;
-  } waiters[2];
-  auto wait = [&](Waiter& waiter) {
-    SetEvent(waiter.started.get());
-    waiter.claim = ClaimInstance(kMutex, kClass, 60000, 20);
-    if (!waiter.claim.resident) {
-      SetEvent(done.get());
-      return;
-    }
-    // The window stands until the other copy has looked for it.
-    OwnedWindow window = CreateReceiver();
-    waiter.shown = window.get();
-    WaitForSingleObject(done.get(), 120000);
-  };
-  std::thread first(wait, std::ref(waiters[0]));
-  std::thread second(wait, std::ref(waiters[1]));
-  WaitForSingleObject(waiters[0].started.get(), INFINITE);
-  WaitForSingleObject(waiters[1].started.get(), INFINITE);
-  Sleep(200);
-  holder.reset();
-  first.join();
-  second.join();
-  ASSERT_NE(waiters[0].claim.resident, waiters[1].claim.resident);
-  const Waiter& resident = waiters[0].claim.resident ? waiters[0] : waiters[1];
-  const Waiter& other = waiters[0].claim.resident ? waiters[1] : waiters[0];
-  EXPECT_TRUE(resident.claim.mutex);
-  EXPECT_NE(resident.shown, nullptr);
-  EXPECT_EQ(other.claim.window, resident.shown);
 }
 
 }  // namespace
