@@ -62,7 +62,7 @@ BOOL MainWindow::RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     return TRUE;
   }
   if (IsCommand(message, wParam, ID_TRAY_SEARCH)) {
-    result = LookUpClipboard();
+    result = LookUpClipboardOnSearch();
     return TRUE;
   }
   if (IsCommand(message, wParam, ID_TRAY_ABOUT)) {
@@ -75,8 +75,13 @@ BOOL MainWindow::RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 LRESULT MainWindow::HandleCreate() {
   if (SUCCEEDED(AddIcon(windowHandle))) SetTip(L"Lexidart");
-  // Fails when another program owns Ctrl+Shift+A; everything else works without it.
-  RegisterHotKey(windowHandle, HOTKEY_LOOKUP, HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY);
+  // Fails when another program owns Ctrl+Shift+A; everything else works without it. A held key
+  // fires once where the system knows MOD_NOREPEAT; a system that refuses the flag gets the key
+  // without it, and then the nest keeps a held key's repeats to one lookup past the full nest.
+  if (!RegisterHotKey(windowHandle, HOTKEY_LOOKUP, HOTKEY_LOOKUP_MODIFIERS | MOD_NOREPEAT, HOTKEY_LOOKUP_KEY) &&
+      GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED) {
+    RegisterHotKey(windowHandle, HOTKEY_LOOKUP, HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY);
+  }
   return 0;
 }
 
@@ -94,21 +99,38 @@ LRESULT MainWindow::StoreHandOff(const COPYDATASTRUCT* data) noexcept {
 }
 
 LRESULT MainWindow::RunPendingLookup() noexcept {
-  // A copy: a hand-off that arrives while this lookup's message box is open replaces
-  // pendingQuery, and the text this lookup reports must stay alive until it returns.
-  const SharedText query = pendingQuery;
-  if (query.Length() != 0) LookUpKeywordReporting(windowHandle, query.Chars());
+  if (pendingQuery.Length() != 0) LookUpKeyword(pendingQuery);
   return 0;
 }
 
 LRESULT MainWindow::LookUpClipboardOnHotKey(WPARAM hotKeyId) noexcept {
-  if (hotKeyId == HOTKEY_LOOKUP) LookUpClipboardReporting(windowHandle);
+  if (hotKeyId == HOTKEY_LOOKUP) LookUpClipboard();
   return 0;
 }
 
-LRESULT MainWindow::LookUpClipboard() noexcept {
-  LookUpClipboardReporting(windowHandle);
+LRESULT MainWindow::LookUpClipboardOnSearch() noexcept {
+  LookUpClipboard();
   return 0;
+}
+
+void MainWindow::LookUpKeyword(const SharedText& keyword) noexcept {
+  // The request takes its own reference: a hand-off that arrives while this lookup's message
+  // box is open replaces pendingQuery, and this lookup's text must stay as it is until it ends.
+  lookups.Run(LookupRequest{LookupRequest::Source::Keyword, keyword},
+              [this](const LookupRequest& request) { RunLookup(request); });
+}
+
+void MainWindow::LookUpClipboard() noexcept {
+  lookups.Run(LookupRequest{LookupRequest::Source::Clipboard, SharedText()},
+              [this](const LookupRequest& request) { RunLookup(request); });
+}
+
+void MainWindow::RunLookup(const LookupRequest& request) noexcept {
+  if (request.source == LookupRequest::Source::Keyword) {
+    LookUpKeywordReporting(windowHandle, request.keyword.Chars());
+  } else {
+    LookUpClipboardReporting(windowHandle);
+  }
 }
 
 LRESULT MainWindow::ShowAboutBox() noexcept {

@@ -1,11 +1,13 @@
 // The program's only top-level window, never shown. It owns the tray icon (its second base),
 // receives the hot key, the tray menu's commands and the hand-off of a second copy, and starts
-// the lookups. A hand-off is only stored during WM_COPYDATA and looked up from a posted message,
-// so the sending copy is released before the lookup starts.
+// the lookups, no more of them at once than the nest allows (LookupNest.h). A hand-off is only
+// stored during WM_COPYDATA and looked up from a posted message, so the sending copy is released
+// before the lookup starts.
 #pragma once
 
 #include <windows.h>
 
+#include "app/LookupNest.h"
 #include "app/TrayIcon.h"
 #include "framework/FrameWindow.h"
 #include "text/SharedText.h"
@@ -24,14 +26,20 @@ class MainWindow : public FrameWindow, public TrayIcon {
   // The text of the last hand-off, double quotes removed.
   const SharedText& PendingQuery() const { return pendingQuery; }
 
+  // Each looks up now, inside any lookup in progress, or once there is room in the nest.
+  void LookUpKeyword(const SharedText& keyword) noexcept;
+  void LookUpClipboard() noexcept;
+
  private:
   LRESULT HandleCreate();
   LRESULT StoreHandOff(const COPYDATASTRUCT* data) noexcept;
   LRESULT RunPendingLookup() noexcept;
   LRESULT LookUpClipboardOnHotKey(WPARAM hotKeyId) noexcept;
-  LRESULT LookUpClipboard() noexcept;
+  LRESULT LookUpClipboardOnSearch() noexcept;
   LRESULT ShowAboutBox() noexcept;
   LRESULT Exit();
+  void RunLookup(const LookupRequest& request) noexcept;
 
   SharedText pendingQuery;
+  LookupNest lookups;
 };

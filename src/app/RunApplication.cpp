@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "framework/MessagePump.h"
 #include "framework/ModuleState.h"
-#include "lookup/ReportingLookup.h"
 #include "text/SharedText.h"
 
 namespace {
@@ -25,11 +24,11 @@ void UnregisterPump() {
 }
 
 // Double quotes are dropped, blanks kept; an empty result looks nothing up.
-void LookUpCommandLine(HWND owner, const wchar_t* commandTail) noexcept {
+void LookUpCommandLine(MainWindow& mainWindow, const wchar_t* commandTail) noexcept {
   try {
     SharedText name(commandTail);
     name.ReplaceAll(L"\"", L"");
-    if (name.Length() != 0) LookUpKeywordReporting(owner, name.Chars());
+    if (name.Length() != 0) mainWindow.LookUpKeyword(name);
   } catch (const HResultError&) {
     // Too little memory to copy the name: there is nothing to look up.
   }
@@ -49,7 +48,7 @@ int RunApplication(const wchar_t* commandTail, int) noexcept {
   }
   ShowWindow(window, SW_MINIMIZE);
   ShowWindow(window, SW_HIDE);
-  LookUpCommandLine(window, commandTail);
+  LookUpCommandLine(mainWindow, commandTail);
   const int result = pump.Run();
   UnregisterPump();
   // A quit posted by anyone else leaves the window standing, and its thunk points into the

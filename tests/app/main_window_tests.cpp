@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../lookup/ClipboardContents.h"
 #include "../lookup/FakeHelpSystem.h"
 #include "app/AppIdentity.h"
+#include "app/LookupNest.h"
 #include "app/MainWindow.h"
 #include "res/ResourceIds.h"
 
@@ -147,6 +149,45 @@ TEST_F(MainWindowTest, OnlyAPendingNameAndTheProgramsOwnHotKeyLookUp) {
     EXPECT_EQ(SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP, keys), 0);
     EXPECT_EQ(help.record.searches, 2);
     EXPECT_EQ(help.record.keyword, L"GetDC");
+  }
+  CoUninitialize();
+}
+
+// Triggers dispatched while a lookup waits nest no deeper than the bound; of those past it only
+// the latest runs, once, as soon as there is room; and a hand-off that comes meanwhile leaves
+// the text of the lookup in progress as it was.
+TEST_F(MainWindowTest, NestedLookupsStopAtTheBoundAndTheLatestRunsAfter) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    FakeHelpSystem help;
+    ASSERT_TRUE(SetClipboardText(window, L"GetDC"));
+    SendText(window, L"Last");
+    MSG posted;
+    ASSERT_TRUE(TakePosted(window, MSG_RUN_PENDING_LOOKUP, posted));
+    for (int i = 0; i < 10; ++i) PostMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP, 0);
+    PostMessageW(window, MSG_RUN_PENDING_LOOKUP, 0, 0);
+    struct Nest {
+      HWND window;
+      int depth = 0, most = 0;
+      std::vector<std::wstring> keywords = {};
+    } nest{window};
+    help.behaviour.duringSearchContext = &nest;
+    help.behaviour.duringSearch = [](void* context, LPCOLESTR keyword) {
+      auto& n = *static_cast<Nest*>(context);
+      n.most = std::max(n.most, ++n.depth);
+      const std::wstring before = keyword;
+      if (before == L"Last") SendText(n.window, L"Other");
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      EXPECT_EQ(std::wstring(keyword), before);
+      n.keywords.push_back(keyword);
+      --n.depth;
+    };
+    SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP, 0);
+    EXPECT_EQ(nest.most, MAX_NESTED_LOOKUPS);
+    EXPECT_EQ(help.record.searches, MAX_NESTED_LOOKUPS + 2);
+    EXPECT_EQ(std::count(nest.keywords.begin(), nest.keywords.end(), L"Last"), 1);
+    EXPECT_EQ(std::count(nest.keywords.begin(), nest.keywords.end(), L"Other"), 1);
   }
   CoUninitialize();
 }

@@ -22,6 +22,9 @@ struct FakeBehaviour {
   // The answer of InterfaceSupportsErrorInfo(IID_HELP_SYSTEM); E_NOINTERFACE: no ISupportErrorInfo.
   HRESULT supportsErrorInfo = S_OK;
   const wchar_t* description = nullptr;  // error information a failed search leaves on the thread
+  // Runs inside the search, before it answers, as a help system's own message loop would.
+  void (*duringSearch)(void* context, LPCOLESTR keyword) = nullptr;
+  void* duringSearchContext = nullptr;
 };
 
 struct FakeRecord {
@@ -69,6 +72,7 @@ class FakeHelpObject final : public IVsHelpSystem, public ISupportErrorInfo, pub
 
   HRESULT STDMETHODCALLTYPE KeywordSearch(LPCOLESTR keyword, DWORD flags, DWORD reserved) override {
     ++record.searches;
+    if (behaviour.duringSearch) behaviour.duringSearch(behaviour.duringSearchContext, keyword);
     record.keyword = keyword;
     record.flags = flags;
     record.reserved = reserved;

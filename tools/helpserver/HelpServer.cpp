@@ -13,6 +13,13 @@
 //   LEXIDART_HELP_TIMES       N: the two failure switches above apply to the first N calls of
 //                             the process only (each switch counts its own calls), so that a
 //                             resident caller can be seen to recover; unset: to every call
+//   LEXIDART_HELP_MODE_FILE   file whose first word, read at every call, sets how the help
+//                             system behaves from then on, so that a test can change it while
+//                             the caller runs: "present" (or no file), "absent" (creation fails
+//                             as for an unregistered class), "failing" (KeywordSearch fails with
+//                             a description), "slow" (it answers after SLOW_ANSWER_MS),
+//                             "pumping" (it dispatches every queued message first, as COM does
+//                             for a caller waiting on an out-of-process server)
 #include "HelpSystem.h"
 #include "KeywordLog.h"
 #include "LookupPopup.h"
@@ -22,6 +29,7 @@
 #include <olectl.h>
 
 #include <atomic>
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <optional>
@@ -62,6 +70,33 @@ bool FailureDue(std::atomic<unsigned long>& calls) {
   const auto times = Environment(L"LEXIDART_HELP_TIMES");
   const unsigned long call = ++calls;
   return !times || call <= std::wcstoul(times->c_str(), nullptr, 10);
+}
+
+enum class Mode { Present, Absent, Failing, Slow, Pumping };
+constexpr DWORD SLOW_ANSWER_MS = 20;
+
+Mode CurrentMode() {
+  const auto path = Environment(L"LEXIDART_HELP_MODE_FILE");
+  if (!path) return Mode::Present;
+  const FileHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+  char word[16] = {};
+  DWORD got = 0;
+  if (!file || !ReadFile(file.get(), word, sizeof word - 1, &got, nullptr)) return Mode::Present;
+  const std::string mode(word, strcspn(word, " \r\n"));
+  if (mode == "absent") return Mode::Absent;
+  if (mode == "failing") return Mode::Failing;
+  if (mode == "slow") return Mode::Slow;
+  if (mode == "pumping") return Mode::Pumping;
+  return Mode::Present;
+}
+
+void DispatchQueuedMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
 }
 
 std::atomic<unsigned long> nullQueryCalls{0};
@@ -154,9 +189,15 @@ class HelpSystem final : public IVsHelpSystem, public ISupportErrorInfo {
   HRESULT Search(LPCOLESTR keyword, DWORD flags, DWORD reserved) {
     HRESULT hr = S_OK;
     std::wstring description;
+    const Mode mode = CurrentMode();
+    if (mode == Mode::Slow) Sleep(SLOW_ANSWER_MS);
+    if (mode == Mode::Pumping) DispatchQueuedMessages();
     if (!keyword) {
       hr = E_POINTER;
       description = L"KeywordSearch was given no keyword";
+    } else if (mode == Mode::Failing) {
+      hr = E_FAIL;
+      description = L"The stand-in is failing on purpose";
     } else if (const auto fail = Environment(L"LEXIDART_HELP_FAIL"); fail && FailureDue(failedSearchCalls)) {
       hr = ParseHResult(*fail);
       if (const auto text = Environment(L"LEXIDART_HELP_FAIL_TEXT"))
@@ -208,6 +249,7 @@ class ClassFactory final : public IClassFactory {
     if (!object) return E_POINTER;
     *object = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
+    if (CurrentMode() == Mode::Absent) return REGDB_E_CLASSNOTREG;
     HelpSystem* help = new (std::nothrow) HelpSystem;
     if (!help) return E_OUTOFMEMORY;
     const HRESULT hr = help->QueryInterface(iid, object);
