@@ -303,6 +303,62 @@ group_leaks() {
   stop_resident
 }
 
+# The stand-in help system's behaviour from the next call on (tools/helpserver/HelpServer.cpp):
+# present, absent, failing, slow or pumping. The resident copy must be started after the first.
+help_mode() {
+  help_mode_file=${help_mode_file:-$work/help-mode}
+  export LEXIDART_HELP_MODE_FILE="Z:${help_mode_file//\//\\}"
+  echo "$1" >"$help_mode_file"
+}
+
+# Each trigger FLOOD times back to back while the help system is absent: never more message
+# boxes than the nest's bound, each closes with OK, and once the help system is back the request
+# kept past the bound and the next trigger are both looked up. Then the same floods against a
+# help system that dispatches messages inside its search, as COM does while a call to an
+# out-of-process server waits: the lookups nest there instead, and the process lives. A held
+# hot key looks up once.
+group_trigger_flood() {
+  local n=${FLOOD:-2000} bound kind out kept next i
+  bound=$(sed -n 's/.*MAX_NESTED_LOOKUPS = \([0-9]*\);.*/\1/p' "$top/src/app/LookupNest.h")
+  help_mode present
+  start_resident
+  set_clipboard Kept
+  second_copy Pending
+  expect_lookups "the hand-off that the posted lookup repeats" Pending
+  for kind in hotkey tray search pending handoff; do
+    kept=Kept next=Kept
+    [ $kind == pending ] && kept=Pending next=Pending
+    [ $kind == handoff ] && kept=Flood$((n - 1)) next=Next0
+    help_mode absent
+    out=$(tool trigger-flood $kind "$n" Flood) || fail "$kind: $(tr '\n' ' ' <<<"$out")"
+    expect_eq "$kind: message boxes open after $n" "$(value_of boxes "$out")" "$bound"
+    expect_eq "$kind: the most open at once" "$(value_of most "$out")" "$bound"
+    help_mode present
+    for i in $(seq "$bound"); do tool dialog 20000 >/dev/null || fail "$kind: box $i did not close with OK"; done
+    expect_lookups "$kind: the request kept past the bound" "$kept"
+    tool trigger-flood $kind 1 Next >/dev/null || fail "$kind: the next trigger"
+    expect_lookups "$kind: the next trigger" "$next"
+  done
+  expect_resident "after the floods with the help system absent"
+
+  help_mode pumping
+  for kind in hotkey tray search pending handoff; do
+    out=$(tool trigger-flood $kind "$n" Pump) || fail "$kind, pumping: $(tr '\n' ' ' <<<"$out")"
+    expect_eq "$kind, pumping: message boxes" "$(value_of most "$out")" 0
+    expect_resident "after $n of $kind into a pumping help system"
+  done
+  help_mode present
+  second_copy Settled
+  stop_resident
+  # The process has ended: the log is complete. Every lookup of the pumping floods names what
+  # was on the clipboard or handed over, and the last is the hand-off after them.
+  take_new_keywords
+  out=$(grep -cvxE 'Kept|Pending|Next0|Pump[0-9]+|Settled' <<<"$fresh")
+  expect_eq "pumping floods: lookups of names never given" "$out" 0
+  expect_eq "pumping floods: the last lookup" "$(tail -n 1 <<<"$fresh")" Settled
+  echo "pumping floods: $(wc -l <<<"$fresh") lookups for $((5 * n)) triggers"
+}
+
 # A process that holds the mutex and ends before any window exists: a copy started meanwhile,
 # waiting for that window, becomes the resident copy and looks up its own name.
 group_holder_gone() {

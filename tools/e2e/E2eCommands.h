@@ -29,6 +29,25 @@ HWND WaitForProcessWindow(DWORD processId, const wchar_t* className, DWORD timeo
 bool ClickMenuRow(DWORD processId, int position, DWORD timeoutMs);
 bool WaitMenuGone(DWORD processId, DWORD timeoutMs);
 
+// A sent message, with a timeout so that a hung or vanished receiver ends the run instead of
+// stalling it; false when it was not handled. A hand-off sends the text with its NUL.
+bool SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool SendHandOffText(HWND window, const std::wstring& text);
+
+// The message boxes that `processId` shows (dialogs with a box's text control).
+int CountMessageBoxes(DWORD processId);
+
+// The resident copy's handles (less Wine's settings keys), private bytes, GDI and USER objects.
+struct UsageFigures {
+  unsigned long handles = 0;
+  unsigned long settingsKeys = 0;
+  std::wstring handleTypes;
+  std::vector<std::wstring> objects;
+  unsigned long long privateBytes = 0;
+  LONG gdi = 0, windows = 0, menus = 0, icons = 0;
+};
+bool MeasureUsage(HWND resident, UsageFigures& figures);
+
 // Prints a line of UTF-8 text (escaped as the help server's log escapes keywords).
 void PrintLine(const std::wstring& key, const std::wstring& value);
 
@@ -43,3 +62,5 @@ int CommandTrigger(const Arguments& args);
 int CommandHoldClipboard(const Arguments& args);
 int CommandTakeHotKey(const Arguments& args);
 int CommandUsage(const Arguments& args);
+int CommandTriggerFlood(const Arguments& args);
+int CommandSoak(const Arguments& args);

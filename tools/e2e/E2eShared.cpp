@@ -21,6 +21,19 @@ DWORD WindowProcessId(HWND window) {
   return processId;
 }
 
+bool SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  constexpr DWORD SEND_TIMEOUT_MS = 30000;
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, SEND_TIMEOUT_MS, &answer) != 0;
+}
+
+bool SendHandOffText(HWND window, const std::wstring& text) {
+  COPYDATASTRUCT record = {};
+  record.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+  record.lpData = const_cast<wchar_t*>(text.c_str());
+  return SendWithTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
+}
+
 namespace {
 
 HWND VisibleProcessWindow(DWORD processId, const wchar_t* className) {

@@ -8,27 +8,12 @@
 
 namespace {
 
-constexpr DWORD SEND_TIMEOUT_MS = 30000;
 // Once in every this many triggers, the tray menu is opened and its "&Search..." chosen; the
 // first time within the first hundred, so that what showing a menu creates once for good is
 // there before a leak count's first hundred ends.
 constexpr unsigned long MENU_EVERY = 250;
 constexpr unsigned long MENU_AT = 50;
 constexpr int MENU_ROW_SEARCH = 0;
-
-// A sent message, with a timeout so that a hung or vanished receiver ends the run instead of
-// stalling it; false when it was not handled.
-bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR answer = 0;
-  return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, SEND_TIMEOUT_MS, &answer) != 0;
-}
-
-bool SendHandOff(HWND window, const std::wstring& text) {
-  COPYDATASTRUCT record = {};
-  record.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-  record.lpData = const_cast<wchar_t*>(text.c_str());
-  return Send(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-}
 
 bool ChooseSearchFromTrayMenu(HWND window) {
   if (!PostMessageW(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_RBUTTONUP)) return false;
@@ -51,7 +36,7 @@ int CommandFlood(const Arguments& args) {
   const DWORD count = Number(args[0]);
   DWORD delivered = 0;
   for (DWORD i = 0; i < count; ++i) {
-    if (SendHandOff(window, args[1] + std::to_wstring(i))) ++delivered;
+    if (SendHandOffText(window, args[1] + std::to_wstring(i))) ++delivered;
   }
   PrintLine(L"delivered", std::to_wstring(delivered));
   return delivered == count ? 0 : 1;
@@ -77,18 +62,19 @@ int CommandTrigger(const Arguments& args) {
     bool ok = false;
     switch (i % 4) {
       case 0:
-        ok = SendHandOff(window, prefix + std::to_wstring(i));
+        ok = SendHandOffText(window, prefix + std::to_wstring(i));
         break;
       case 1:
-        ok = Send(window, WM_HOTKEY, HOTKEY_LOOKUP, MAKELPARAM(HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY));
+        ok = SendWithTimeout(window, WM_HOTKEY, HOTKEY_LOOKUP,
+                             MAKELPARAM(HOTKEY_LOOKUP_MODIFIERS, HOTKEY_LOOKUP_KEY));
         break;
       case 2:
         // The tray's left press posts its lookup, as a hand-off does: those run whenever
         // no send is waiting, and the count of lookups is the same in the end.
-        ok = Send(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN);
+        ok = SendWithTimeout(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN);
         break;
       default:
-        ok = Send(window, WM_COMMAND, ID_TRAY_SEARCH, 0);
+        ok = SendWithTimeout(window, WM_COMMAND, ID_TRAY_SEARCH, 0);
         break;
     }
     if (!ok) ++missed[i % 4];

@@ -5,6 +5,7 @@
 // process, private bytes by walking its committed private memory, GDI and USER objects by a
 // hook inside it (UsageHook.cpp).
 #include "E2eCommands.h"
+#include "QueueMark.h"
 #include "UsageCounts.h"
 #include "framework/OwnedHandle.h"
 
@@ -92,13 +93,7 @@ bool CountInside(HWND resident, UsageCounts& counts) {
   MappedView view(MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof counts));
   if (!view) return false;
 
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  wchar_t* lastSlash = wcsrchr(path, L'\\');
-  if (lastSlash == nullptr) return false;
-  *lastSlash = L'\0';
-  lstrcatW(path, L"\\lexidart_usage_hook.dll");
-  const ModuleHandle module(LoadLibraryW(path));
+  const ModuleHandle module = LoadHookModule();
   if (!module) return false;
   const auto procedure =
       reinterpret_cast<HOOKPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "UsageHook")));
@@ -114,28 +109,43 @@ bool CountInside(HWND resident, UsageCounts& counts) {
 
 }  // namespace
 
+bool MeasureUsage(HWND resident, UsageFigures& figures) {
+  KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_DUP_HANDLE, FALSE,
+                                   WindowProcessId(resident)));
+  if (!process) return false;
+  // Counted from outside first, before the hook's module is loaded into the process.
+  const HandleCounts handles = CountHandles(process.get());
+  figures.handles = handles.total - handles.settingsKeys;
+  figures.settingsKeys = handles.settingsKeys;
+  figures.handleTypes = handles.byType;
+  figures.objects = handles.objects;
+  figures.privateBytes = CountPrivateBytes(process.get());
+  UsageCounts counts = {};
+  if (!CountInside(resident, counts)) return false;
+  figures.gdi = counts.gdiObjects;
+  figures.windows = counts.windows;
+  figures.menus = counts.menus;
+  figures.icons = counts.icons;
+  return true;
+}
+
 int CommandUsage(const Arguments& args) {
   if (!args.empty()) return 2;
   const HWND resident = WaitForResident(5000);
   if (resident == nullptr) return 1;
-  KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_DUP_HANDLE, FALSE,
-                                   WindowProcessId(resident)));
-  if (!process) return 1;
-  // Counted from outside first, before the hook's module is loaded into the process.
-  const HandleCounts handles = CountHandles(process.get());
-  PrintLine(L"handles", std::to_wstring(handles.total - handles.settingsKeys));
-  PrintLine(L"settings_keys", std::to_wstring(handles.settingsKeys));
-  PrintLine(L"handle_types", handles.byType);
-  for (const std::wstring& object : handles.objects) PrintLine(L"object", object);
-  PrintLine(L"private", std::to_wstring(CountPrivateBytes(process.get())));
-  UsageCounts counts = {};
-  if (!CountInside(resident, counts)) {
-    PrintLine(L"error", L"the usage hook did not report");
+  UsageFigures figures;
+  if (!MeasureUsage(resident, figures)) {
+    PrintLine(L"error", L"the usage could not be measured");
     return 1;
   }
-  PrintLine(L"gdi", std::to_wstring(counts.gdiObjects));
-  PrintLine(L"user", std::to_wstring(counts.windows + counts.menus + counts.icons));
-  PrintLine(L"user_parts", std::to_wstring(counts.windows) + L" windows, " + std::to_wstring(counts.menus) +
-                               L" menus, " + std::to_wstring(counts.icons) + L" icons");
+  PrintLine(L"handles", std::to_wstring(figures.handles));
+  PrintLine(L"settings_keys", std::to_wstring(figures.settingsKeys));
+  PrintLine(L"handle_types", figures.handleTypes);
+  for (const std::wstring& object : figures.objects) PrintLine(L"object", object);
+  PrintLine(L"private", std::to_wstring(figures.privateBytes));
+  PrintLine(L"gdi", std::to_wstring(figures.gdi));
+  PrintLine(L"user", std::to_wstring(figures.windows + figures.menus + figures.icons));
+  PrintLine(L"user_parts", std::to_wstring(figures.windows) + L" windows, " + std::to_wstring(figures.menus) +
+                               L" menus, " + std::to_wstring(figures.icons) + L" icons");
   return 0;
 }

@@ -15,6 +15,11 @@
 //   take-hotkey MS                    owns Ctrl+Shift+A for MS, printing each press
 //   usage                             the resident copy's handles, private bytes, GDI and USER
 //                                     objects
+//   trigger-flood KIND COUNT PREFIX   COUNT triggers of one kind back to back (TriggerFlood.cpp);
+//                                     prints the message boxes open after and the most at once
+//   soak SEED EVENTS MODE-FILE LOG-FILE
+//                                     a seeded random run of every trigger and interference,
+//                                     its invariants checked as it goes (Soak.cpp)
 //   handoff-burst TEXT TEXT           two hand-offs queued before the resident copy runs again
 //   post MESSAGE WPARAM LPARAM...     posts to the resident window, once per LPARAM
 //   taskbar-created                   broadcasts the shell's "TaskbarCreated"
@@ -190,6 +195,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"hold-clipboard") return CommandHoldClipboard(args);
   if (command == L"take-hotkey") return CommandTakeHotKey(args);
   if (command == L"usage") return CommandUsage(args);
+  if (command == L"trigger-flood") return CommandTriggerFlood(args);
+  if (command == L"soak") return CommandSoak(args);
   if (command == L"terminate") return Terminate(args);
   return Usage();
 }

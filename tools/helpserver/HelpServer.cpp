@@ -78,8 +78,9 @@ constexpr DWORD SLOW_ANSWER_MS = 20;
 Mode CurrentMode() {
   const auto path = Environment(L"LEXIDART_HELP_MODE_FILE");
   if (!path) return Mode::Present;
-  const FileHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
+  const FileHandle file(CreateFileW(path->c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
   char word[16] = {};
   DWORD got = 0;
   if (!file || !ReadFile(file.get(), word, sizeof word - 1, &got, nullptr)) return Mode::Present;
