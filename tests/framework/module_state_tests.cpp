@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ContractViolation.h"
 #include "framework/ModuleState.h"
 
 namespace {
