@@ -5,6 +5,7 @@
 #include "ContractViolationExit.h"
 #include "framework/ContractViolation.h"
 #include "framework/ModuleState.h"
+#include "framework/PointerList.h"
 
 namespace {
 
@@ -66,8 +67,13 @@ TEST(ModuleStateDeathTest, ContractViolationsEndTheProcess) {
   registry.Add(7, nullptr);
   EXPECT_CONTRACT_VIOLATION(registry.KeyAt(1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
   EXPECT_CONTRACT_VIOLATION(registry.ValueAt(-1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+  int item = 0;
+  PointerList<int> list;
+  list.Append(&item);
+  EXPECT_CONTRACT_VIOLATION(list[1], EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
   // In range, nothing is raised.
   EXPECT_EQ(registry.KeyAt(0), 7u);
+  EXPECT_EQ(list[0], &item);
 }
 
 }  // namespace
