@@ -1,5 +1,6 @@
 #include "framework/FrameWindow.h"
 
+#include "framework/ChevronMenu.h"
 #include "framework/MessageMap.h"
 #include "framework/OwnedHandle.h"
 
@@ -40,7 +41,7 @@ BOOL FrameWindow::HandleFrameMessage(HWND window, UINT message, WPARAM wParam, L
     result = 0;
     return TRUE;
   } else if (IsNotify(message, lParam, RBN_CHEVRONPUSHED)) {
-    ChevronMenu chevron(reinterpret_cast<NMREBARCHEVRON*>(lParam));
+    ChevronMenu chevron(windowHandle, reinterpret_cast<NMREBARCHEVRON*>(lParam));
     if (BuildChevronMenu(chevron)) {
       ShowChevronMenu(chevron);
       DismissChevronMenu(chevron);
@@ -82,13 +83,4 @@ BOOL FrameWindow::HandleFrameBaseMessage(HWND window, UINT message, WPARAM wPara
     return TRUE;
   }
   return FALSE;
-}
-
-bool FrameWindow::IsLegacyPlatform() {
-  OSVERSIONINFOW version = {};
-  version.dwOSVersionInfoSize = sizeof(version);
-  if (!GetVersionExW(&version)) return true;
-  // Windows 2000 and later, and Windows Me (4.90), know the newer menu records and animations.
-  if (version.dwMajorVersion >= 5) return false;
-  return !(version.dwMajorVersion == 4 && version.dwMinorVersion >= 90);
 }
