@@ -17,8 +17,9 @@ HWND FrameWindow::CreateFromResource(HWND parent, const RECT* rect, DWORD style,
   WCHAR title[256] = {};
   LoadStringW(resources, resourceId, title, 256);
   // The window takes the menu over as soon as it exists, and a window whose creation then fails
-  // destroys it with itself; only a menu that no window took is left to the owner.
-  MenuHandle menu(LoadMenuW(resources, MAKEINTRESOURCEW(resourceId)));
+  // destroys it with itself; only a menu that no window took is left to the owner. A child's
+  // menu argument is its id, so a child takes no menu and none is loaded for it.
+  MenuHandle menu((style & WS_CHILD) == 0 ? LoadMenuW(resources, MAKEINTRESOURCEW(resourceId)) : nullptr);
   const HWND window = CreateOfClass(classInfo, parent, rect, title, style, exStyle, menu.get(), param);
   if (window == nullptr) {
     if (!IsMenu(menu.get())) menu.release();
