@@ -133,6 +133,21 @@ TEST(SharedText, CopiesShareUntilOneIsWritten) {
   EXPECT_EQ(original.Chars(), chars);
 }
 
+// A copy taken while a buffer is open keeps the text of that moment; once closed, copies share.
+TEST(SharedText, ACopyOfAnOpenBufferKeepsTheTextItHadThen) {
+  SharedText text(L"abc");
+  wchar_t* buffer = text.OpenBuffer(5);
+  const SharedText copied(text);
+  SharedText assigned;
+  assigned = text;
+  wmemcpy(buffer, L"hello", 5);
+  text.CloseBuffer(5);
+  EXPECT_EQ(Text(copied), L"abc");
+  EXPECT_EQ(Text(assigned), L"abc");
+  EXPECT_EQ(Text(text), L"hello");
+  EXPECT_EQ(SharedText(text).Chars(), text.Chars());
+}
+
 TEST(SharedText, SetTextTakesPiecesOfItsOwnText) {
   // {offset into abcdef, count, result}.
   const struct {
