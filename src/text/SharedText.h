@@ -55,14 +55,19 @@ class SharedText {
   }
   // -1 takes the length of the NUL-terminated text in the buffer. The search stops at the end of
   // the buffer, so a caller that wrote no terminator gets E_INVALIDARG instead of a read past it;
-  // the value then keeps its old length, terminated again.
+  // the value then keeps its old length, terminated again. Without an open buffer nothing can
+  // have been written past the text, so a length above it is refused the same way.
   void CloseBuffer(int newLength = -1) {
     TextBlock* block = Block();
-    if (block->refCount == TextBlock::kOpenForWriting) {
+    const bool open = block->refCount == TextBlock::kOpenForWriting;
+    if (open) {
       block->refCount = 1;
     }
     if (newLength == -1) {
       newLength = static_cast<int>(wcsnlen(chars, static_cast<size_t>(block->capacity) + 1));
+    }
+    if (!open && newLength > block->length) {
+      RefuseLength();
     }
     CommitLength(newLength);
   }

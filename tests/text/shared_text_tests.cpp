@@ -204,6 +204,12 @@ TEST(SharedText, InvalidLengthsRaiseInvalidArgAndKeepTheLength) {
       [](SharedText& t) { t.SetText(L"xyz", -1); },
       [](SharedText& t) { t.CloseBuffer(8); },
       [](SharedText& t) { t.CloseBuffer(-2); },
+      // No buffer open, private or shared: nothing can have been written past the text.
+      [](SharedText& t) { t.CloseBuffer(6); },
+      [](SharedText& t) {
+        const SharedText copy(t);
+        t.CloseBuffer(6);
+      },
       // No terminator anywhere in the buffer: the length search must stop at its end.
       [](SharedText& t) {
         wchar_t* buffer = t.OpenBuffer(7);
