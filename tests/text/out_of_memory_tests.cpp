@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "TestAllocator.h"
@@ -52,4 +53,23 @@ TEST(OutOfMemory, AnEmptyValueStaysOnTheSharedBlock) {
   EXPECT_THROW(text.SetText(L"abc", 3), HResultError);
   EXPECT_EQ(text.Chars(), SharedText(heap.manager).Chars());
   EXPECT_EQ(text.Length(), 0);
+}
+
+// A length whose block size does not fit the address space is out of memory, whether the value
+// was empty or must grow: never a block of the size wrapped around.
+TEST(OutOfMemory, AHugeLengthGetsNoBlock) {
+  for (const wchar_t* start : {L"", L"abc"}) {
+    TestTextHeap heap;
+    heap.allocator.largest = 1 << 20;
+    SharedText text(heap.manager);
+    text.Assign(start);
+    HRESULT code = S_OK;
+    try {
+      text.OpenBuffer(INT_MAX);
+    } catch (const HResultError& error) {
+      code = error.Code();
+    }
+    EXPECT_EQ(code, E_OUTOFMEMORY) << Text(text);
+    EXPECT_EQ(Text(text), start);
+  }
 }
