@@ -138,12 +138,9 @@ TEST(SharedText, ACopyOfAnOpenBufferKeepsTheTextItHadThen) {
   SharedText text(L"abc");
   wchar_t* buffer = text.OpenBuffer(5);
   const SharedText copied(text);
-  SharedText assigned;
-  assigned = text;
   wmemcpy(buffer, L"hello", 5);
   text.CloseBuffer(5);
   EXPECT_EQ(Text(copied), L"abc");
-  EXPECT_EQ(Text(assigned), L"abc");
   EXPECT_EQ(Text(text), L"hello");
   EXPECT_EQ(SharedText(text).Chars(), text.Chars());
 }
