@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "framework/CommandString.h"
-#include "framework/FrameWindow.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ RECT ChevronOnScreen(const NMREBARCHEVRON& pushed) {
 void AppendCommandBarItem(HMENU menu, HMENU commandBarMenu, int position, bool enabled) {
   WCHAR text[200] = {};
   MENUITEMINFOW item = {};
-  item.cbSize = FrameWindow::IsLegacyPlatform() ? offsetof(MENUITEMINFOW, hbmpItem) : sizeof(item);
+  item.cbSize = IsLegacyPlatform() ? offsetof(MENUITEMINFOW, hbmpItem) : sizeof(item);
   item.fMask = MIIM_SUBMENU | MIIM_TYPE;
   item.dwTypeData = text;
   item.cch = 200;
@@ -49,7 +48,7 @@ void AppendButtonItem(HMENU menu, HWND toolBar, int command, bool enabled) {
 
 }  // namespace
 
-bool FrameWindow::BuildChevronMenu(ChevronMenu& state) {
+bool BuildChevronMenu(ChevronMenu& state) {
   REBARBANDINFOW band = {};
   band.cbSize = REBARBANDINFOW_V6_SIZE;
   band.fMask = RBBIM_CHILD;
@@ -83,14 +82,14 @@ bool FrameWindow::BuildChevronMenu(ChevronMenu& state) {
     }
   }
   if (GetMenuItemCount(menu.get()) <= 0) {
-    SignalEmptyChevron();
+    MessageBeep(0xFFFFFFFF);
     return false;
   }
   state.menu = std::move(menu);
   return true;
 }
 
-void FrameWindow::ShowChevronMenu(ChevronMenu& state) {
+void ShowChevronMenu(ChevronMenu& state) {
   const NMREBARCHEVRON& pushed = *state.notification;
   POINT anchor = {pushed.rc.left, pushed.rc.bottom};
   MapWindowPoints(pushed.hdr.hwndFrom, nullptr, &anchor, 1);
@@ -100,17 +99,17 @@ void FrameWindow::ShowChevronMenu(ChevronMenu& state) {
   UINT flags = TPM_VERTICAL;
   if (!IsLegacyPlatform()) flags |= TPM_VERPOSANIMATION;
 
-  const HWND commandBar = reinterpret_cast<HWND>(SendMessageW(windowHandle, MSG_CMDBAR_GET_WINDOW, 0, 0));
+  const HWND commandBar = reinterpret_cast<HWND>(SendMessageW(state.frame, MSG_CMDBAR_GET_WINDOW, 0, 0));
   if (IsWindow(commandBar)) {
     CommandBarPopupRequest request = {sizeof(request), state.menu.get(), flags, anchor.x, anchor.y, &params};
     SendMessageW(commandBar, MSG_CMDBAR_TRACK_MENU, 0, reinterpret_cast<LPARAM>(&request));
     return;
   }
   // Returns when the menu closes; a chosen command reaches the frame as WM_COMMAND.
-  TrackPopupMenuEx(state.menu.get(), flags, ClampMenuX(anchor.x, anchor.y), anchor.y, windowHandle, &params);
+  TrackPopupMenuEx(state.menu.get(), flags, ClampMenuX(anchor.x, anchor.y), anchor.y, state.frame, &params);
 }
 
-void FrameWindow::DismissChevronMenu(ChevronMenu& state) {
+void DismissChevronMenu(ChevronMenu& state) {
   if (state.fromCommandBar) {
     // The sub-menus belong to the command bar: detach them before the menu is destroyed.
     for (int i = GetMenuItemCount(state.menu.get()) - 1; i >= 0; --i)
@@ -120,13 +119,13 @@ void FrameWindow::DismissChevronMenu(ChevronMenu& state) {
   // The click on the chevron that closed the menu must not open it again at once.
   const RECT chevron = ChevronOnScreen(*state.notification);
   MSG click = {};
-  if (PeekMessageW(&click, windowHandle, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) &&
+  if (PeekMessageW(&click, state.frame, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) &&
       PtInRect(&chevron, click.pt)) {
-    PeekMessageW(&click, windowHandle, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE);
+    PeekMessageW(&click, state.frame, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE);
   }
 }
 
-int FrameWindow::ClampMenuX(int x, int y) {
+int ClampMenuX(int x, int y) {
   const POINT anchor = {x, y};
   if (MonitorFromPoint(anchor, MONITOR_DEFAULTTONULL) != nullptr) return x;
   const HMONITOR nearest = MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST);
@@ -138,4 +137,11 @@ int FrameWindow::ClampMenuX(int x, int y) {
   return x;
 }
 
-void FrameWindow::SignalEmptyChevron() { MessageBeep(0xFFFFFFFF); }
+bool IsLegacyPlatform() {
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof(version);
+  if (!GetVersionExW(&version)) return true;
+  // Windows 2000 and later, and Windows Me (4.90), know the newer menu records and animations.
+  if (version.dwMajorVersion >= 5) return false;
+  return !(version.dwMajorVersion == 4 && version.dwMinorVersion >= 90);
+}

@@ -1,7 +1,8 @@
-// The menu that a rebar's chevron opens: one item per tool-bar button the band cuts off, built,
-// tracked and destroyed within one RBN_CHEVRONPUSHED notification. A band may hold a command bar
-// (a tool bar that hosts a menu); the frame talks to it through three private messages that an
-// ordinary window answers with 0.
+// The menu that a rebar's chevron opens for a frame: one item per tool-bar button the band cuts
+// off, built, tracked and destroyed within one RBN_CHEVRONPUSHED notification. A band may hold a
+// command bar (a tool bar that hosts a menu); the frame talks to it through three private
+// messages that an ordinary window answers with 0. Nothing here knows the frame beyond its
+// window, which owns the menu and receives the chosen command.
 #pragma once
 
 #include <windows.h>
@@ -27,10 +28,25 @@ struct CommandBarPopupRequest {
 };
 
 struct ChevronMenu {
-  explicit ChevronMenu(NMREBARCHEVRON* pushed) : notification(pushed), fromCommandBar(false) {}
+  ChevronMenu(HWND frameWindow, NMREBARCHEVRON* pushed)
+      : frame(frameWindow), notification(pushed), fromCommandBar(false) {}
 
+  HWND frame;
   MenuHandle menu;
   NMREBARCHEVRON* notification;
   // The band's child answered MSG_CMDBAR_GET_MENU: the items borrow its sub-menus.
   bool fromCommandBar;
 };
+
+// False when there is nothing to show: an empty tool bar quietly, cut-off buttons that give no
+// item with a beep.
+bool BuildChevronMenu(ChevronMenu& state);
+// Returns when the menu closes.
+void ShowChevronMenu(ChevronMenu& state);
+void DismissChevronMenu(ChevronMenu& state);
+
+// Moves an anchor that lies outside every monitor into the nearest monitor's work area, along
+// x only.
+int ClampMenuX(int x, int y);
+// Systems before Windows 2000 and Me: older menu records, no menu animation.
+bool IsLegacyPlatform();

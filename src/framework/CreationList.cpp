@@ -1,5 +1,7 @@
 #include "framework/CreationList.h"
 
+#include "framework/ContractViolation.h"
+
 void PushCreationRecord(WindowRecord* state, CreationRecord* record, void* object) {
   if (state == nullptr || record == nullptr || object == nullptr) {
     RaiseContractViolation(EXCEPTION_ACCESS_VIOLATION);

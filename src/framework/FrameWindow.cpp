@@ -1,5 +1,6 @@
 #include "framework/FrameWindow.h"
 
+#include "framework/ChevronMenu.h"
 #include "framework/MessageMap.h"
 #include "framework/OwnedHandle.h"
 
@@ -16,8 +17,9 @@ HWND FrameWindow::CreateFromResource(HWND parent, const RECT* rect, DWORD style,
   WCHAR title[256] = {};
   LoadStringW(resources, resourceId, title, 256);
   // The window takes the menu over as soon as it exists, and a window whose creation then fails
-  // destroys it with itself; only a menu that no window took is left to the owner.
-  MenuHandle menu(LoadMenuW(resources, MAKEINTRESOURCEW(resourceId)));
+  // destroys it with itself; only a menu that no window took is left to the owner. A child's
+  // menu argument is its id, so a child takes no menu and none is loaded for it.
+  MenuHandle menu((style & WS_CHILD) == 0 ? LoadMenuW(resources, MAKEINTRESOURCEW(resourceId)) : nullptr);
   const HWND window = CreateOfClass(classInfo, parent, rect, title, style, exStyle, menu.get(), param);
   if (window == nullptr) {
     if (!IsMenu(menu.get())) menu.release();
@@ -40,7 +42,7 @@ BOOL FrameWindow::HandleFrameMessage(HWND window, UINT message, WPARAM wParam, L
     result = 0;
     return TRUE;
   } else if (IsNotify(message, lParam, RBN_CHEVRONPUSHED)) {
-    ChevronMenu chevron(reinterpret_cast<NMREBARCHEVRON*>(lParam));
+    ChevronMenu chevron(windowHandle, reinterpret_cast<NMREBARCHEVRON*>(lParam));
     if (BuildChevronMenu(chevron)) {
       ShowChevronMenu(chevron);
       DismissChevronMenu(chevron);
@@ -82,13 +84,4 @@ BOOL FrameWindow::HandleFrameBaseMessage(HWND window, UINT message, WPARAM wPara
     return TRUE;
   }
   return FALSE;
-}
-
-bool FrameWindow::IsLegacyPlatform() {
-  OSVERSIONINFOW version = {};
-  version.dwOSVersionInfoSize = sizeof(version);
-  if (!GetVersionExW(&version)) return true;
-  // Windows 2000 and later, and Windows Me (4.90), know the newer menu records and animations.
-  if (version.dwMajorVersion >= 5) return false;
-  return !(version.dwMajorVersion == 4 && version.dwMinorVersion >= 90);
 }

@@ -10,7 +10,6 @@
 
 #include <commctrl.h>
 
-#include "framework/ChevronMenu.h"
 #include "framework/WindowBase.h"
 #include "framework/WindowClassInfo.h"
 
@@ -25,12 +24,6 @@ class FrameWindow : public WindowBase {
   // not a failure. Null when the class or the window cannot be created.
   HWND CreateFromResource(HWND parent, const RECT* rect, DWORD style, DWORD exStyle, void* param);
   HACCEL Accelerators() const { return acceleratorTable; }
-
-  // Moves an anchor that lies outside every monitor into the nearest monitor's work area, along
-  // x only.
-  static int ClampMenuX(int x, int y);
-  // Systems before Windows 2000 and Me: older menu records, no menu animation.
-  static bool IsLegacyPlatform();
 
  protected:
   explicit FrameWindow(WindowClassInfo& classRecord);
@@ -49,12 +42,6 @@ class FrameWindow : public WindowBase {
   LRESULT ShowMenuPrompt(WPARAM wParam, LPARAM lParam);
   LRESULT SupplyToolTipText(WPARAM toolId, NMTTDISPINFOA* info);
   LRESULT SupplyToolTipText(WPARAM toolId, NMTTDISPINFOW* info);
-
-  bool BuildChevronMenu(ChevronMenu& state);
-  void ShowChevronMenu(ChevronMenu& state);
-  void DismissChevronMenu(ChevronMenu& state);
-  // A chevron whose cut-off buttons give no menu item; the default beeps.
-  virtual void SignalEmptyChevron();
 
   HWND toolBarWindow;
   HWND statusBarWindow;

@@ -108,9 +108,3 @@ bool RemoveResourceInstance(HINSTANCE instance) {
   }
   return false;
 }
-
-void RaiseContractViolation(DWORD code) {
-  RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
-  // A non-continuable exception never returns; if a handler tries, the platform raises again.
-  std::abort();
-}

@@ -101,7 +101,3 @@ HINSTANCE ResourceInstanceAt(int index);
 // Extra resource modules are searched before the image, in the order they were added.
 bool AddResourceInstance(HINSTANCE instance);
 bool RemoveResourceInstance(HINSTANCE instance);
-
-// Misuse of the framework's internal lists and arrays: a programming error, raised as a
-// non-continuable structured exception that nothing catches.
-[[noreturn]] void RaiseContractViolation(DWORD code);

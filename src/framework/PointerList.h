@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/ContractViolation.h"
+
 // The pump's lists hold a handful of pointers. std::vector's growth path would link libstdc++'s
 // length-error throwers, and the string and locale code behind them, into the product: about a
 // quarter of its size for this one use.
@@ -20,7 +22,11 @@ class PointerList {
   ~PointerList() { std::free(items); }
 
   size_t size() const { return count; }
-  T* operator[](size_t index) const { return items[index]; }
+  // An index past the end raises EXCEPTION_ARRAY_BOUNDS_EXCEEDED.
+  T* operator[](size_t index) const {
+    if (index >= count) RaiseContractViolation(EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+    return items[index];
+  }
 
   // FALSE only when memory runs out; the list is then unchanged.
   BOOL Append(T* item) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/ModuleState.h"
+#include "framework/ContractViolation.h"
 
 namespace {
 

@@ -41,9 +41,15 @@ HWND WindowBase::CreateWithAtom(HWND parent, const RECT* rect, LPCWSTR title, DW
 
 HWND WindowBase::CreateOfClass(WindowClassInfo& info, HWND parent, const RECT* rect, LPCWSTR title,
                                DWORD style, DWORD exStyle, HMENU menuOrId, void* param) {
-  const ATOM atom = RegisterWindowClass(info, &previousProcedure);
-  return CreateWithAtom(parent, rect, title, style != 0 ? style : kDefaultStyle,
-                        exStyle != 0 ? exStyle : kDefaultExStyle, menuOrId, atom, param);
+  WNDPROC procedure = DefWindowProcW;
+  const ATOM atom = RegisterWindowClass(info, &procedure);
+  // A superclass's procedure serves only a window of that class: a creation that fails must not
+  // leave it as the default processing of this object's next window, of whatever class.
+  previousProcedure = atom != 0 ? procedure : DefWindowProcW;
+  const HWND window = CreateWithAtom(parent, rect, title, style != 0 ? style : kDefaultStyle,
+                                     exStyle != 0 ? exStyle : kDefaultExStyle, menuOrId, atom, param);
+  if (window == nullptr && windowHandle == nullptr) previousProcedure = DefWindowProcW;
+  return window;
 }
 
 BOOL WindowBase::SubclassControl(HWND window) {

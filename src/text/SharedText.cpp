@@ -54,12 +54,33 @@ SharedText::SharedText(const wchar_t* textOrId) : SharedText() {
   SetText(textOrId, CheckedLength(wcslen(textOrId)));
 }
 
-// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the count rises before it falls, so x = x keeps x
-SharedText& SharedText::operator=(const SharedText& other) noexcept {
-  InterlockedIncrement(&other.Block()->refCount);
-  Release();
-  chars = other.chars;
+// x = x must keep x: with its buffer open, a copy of its own would free the open block.
+SharedText& SharedText::operator=(const SharedText& other) {
+  if (&other != this) {
+    wchar_t* shared = other.Share();
+    Release();
+    chars = shared;
+  }
   return *this;
+}
+
+// The characters a copy of this value is to hold: the same block, or, while the buffer is open,
+// a block of the copy's own with the text as it stands now.
+wchar_t* SharedText::Share() const {
+  TextBlock* block = Block();
+  if (block->refCount != TextBlock::kOpenForWriting) {
+    InterlockedIncrement(&block->refCount);
+    return chars;
+  }
+  TextBlock* copy = block->manager->ManagerForCopy()->AllocateBlock(block->length, kUnitSize);
+  if (copy == nullptr) {
+    RaiseOutOfMemory();
+  }
+  // The buffer's own terminator may have been overwritten already.
+  wmemcpy(copy->Chars(), chars, static_cast<std::size_t>(block->length));
+  copy->Chars()[block->length] = 0;
+  copy->length = block->length;
+  return copy->Chars();
 }
 
 SharedText& SharedText::operator=(SharedText&& other) noexcept {

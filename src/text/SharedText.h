@@ -25,16 +25,15 @@ class SharedText {
 
   // Copies are allowed because they are cheap and sound: a copy shares the block through an
   // atomic increment of its count, and every write path already unshares a block held twice.
-  // A value is never null: a value moved from by construction holds the empty block, which
-  // costs an atomic increment and no allocation; one moved from by assignment holds what the
-  // target held.
-  SharedText(const SharedText& other) noexcept : chars(other.chars) {
-    InterlockedIncrement(&other.Block()->refCount);
-  }
+  // Only a copy of a value whose buffer is open gets a block of its own, with the text as it
+  // stands then, and so may raise E_OUTOFMEMORY. A value is never null: a value moved from by
+  // construction holds the empty block, which costs an atomic increment and no allocation; one
+  // moved from by assignment holds what the target held.
+  SharedText(const SharedText& other) : chars(other.Share()) {}
   SharedText(SharedText&& other) noexcept : chars(other.chars) {
     other.chars = other.Block()->manager->AcquireEmptyBlock()->Chars();
   }
-  SharedText& operator=(const SharedText& other) noexcept;
+  SharedText& operator=(const SharedText& other);
   SharedText& operator=(SharedText&& other) noexcept;
 
   SharedText& Assign(const wchar_t* text);
@@ -47,18 +46,28 @@ class SharedText {
   // Valid until the next operation that modifies the value.
   const wchar_t* Chars() const noexcept { return chars; }
 
-  // At least minLength + 1 units may be written before CloseBuffer. A copy taken while the
-  // buffer is open would share it, so none may be taken until it is closed.
+  // At least minLength + 1 units may be written before CloseBuffer; until then a copy of the
+  // value gets a block of its own.
   wchar_t* OpenBuffer(int minLength) {
     EnsureWritable(minLength);
+    Block()->refCount = TextBlock::kOpenForWriting;
     return chars;
   }
   // -1 takes the length of the NUL-terminated text in the buffer. The search stops at the end of
   // the buffer, so a caller that wrote no terminator gets E_INVALIDARG instead of a read past it;
-  // the value then keeps its old length, terminated again.
+  // the value then keeps its old length, terminated again. Without an open buffer nothing can
+  // have been written past the text, so a length above it is refused the same way.
   void CloseBuffer(int newLength = -1) {
+    TextBlock* block = Block();
+    const bool open = block->refCount == TextBlock::kOpenForWriting;
+    if (open) {
+      block->refCount = 1;
+    }
     if (newLength == -1) {
-      newLength = static_cast<int>(wcsnlen(chars, static_cast<size_t>(Block()->capacity) + 1));
+      newLength = static_cast<int>(wcsnlen(chars, static_cast<size_t>(block->capacity) + 1));
+    }
+    if (!open && newLength > block->length) {
+      RefuseLength();
     }
     CommitLength(newLength);
   }
@@ -85,6 +94,7 @@ class SharedText {
     block->length = n;
     chars[n] = 0;
   }
+  wchar_t* Share() const;
   [[noreturn]] void RefuseLength();
   void CommitShared(int n);
   void GrowOrUnshare(int n);

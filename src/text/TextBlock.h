@@ -20,6 +20,11 @@ struct TextBlock {
   LONG capacity;         // units that fit, terminator not counted
   LONG volatile refCount;
 
+  // refCount of a block whose one holder has its buffer open: text written past the length
+  // through the raw pointer must reach no other value, so the block is not shared until the
+  // buffer is closed. A release still takes the count to 0 or below and frees the block.
+  static constexpr LONG kOpenForWriting = -1;
+
   wchar_t* Chars() noexcept { return reinterpret_cast<wchar_t*>(this + 1); }
 
   static TextBlock* FromChars(wchar_t* chars) noexcept { return reinterpret_cast<TextBlock*>(chars) - 1; }

@@ -1,6 +1,6 @@
 // A frame window for the frame tests: bars, view and command bar set by each test, the frame's
-// protected operations opened, and a record of what reached it (beeps, tooltip requests, the
-// chevron menu it was about to show). The fixture destroys the frame and drops whatever the
+// protected operations opened, and a record of what reached it (tooltip requests, the chevron
+// menu it was about to show). The fixture destroys the frame and drops whatever the
 // test left queued, a quit message included.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frame_test_ids.h"
+#include "framework/ChevronMenu.h"
 #include "framework/FrameWindow.h"
 
 inline WindowClassInfo FrameClass(LPCWSTR name, UINT frameResourceId) {
@@ -60,7 +61,6 @@ class TestFrame : public FrameWindow {
     InitCommonControlsEx(&controls);
   }
 
-  using FrameWindow::DismissChevronMenu;
   using FrameWindow::HandleFrameMessage;
   using FrameWindow::statusBarWindow;
   using FrameWindow::toolBarWindow;
@@ -100,15 +100,12 @@ class TestFrame : public FrameWindow {
     return HandleFrameMessage(window, message, wParam, lParam, result, mapId);
   }
 
-  void SignalEmptyChevron() override { ++beeps; }
-
   HWND commandBar = nullptr;
   // WM_NCCREATE or WM_CREATE, answered so that the creation fails once the window exists.
   UINT failCreationOn = 0;
   HMENU menuAtFailure = nullptr;
   bool ansiNotifications = false;
   int tipRequests = 0;
-  int beeps = 0;
   HMENU shownMenu = nullptr;
   std::wstring shownItems;
 };

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "ContractViolationExit.h"
 #include "framework/CreationList.h"
 
 namespace {
@@ -61,21 +62,14 @@ TEST_F(PrivateList, ForgetUnlinksWhereverTheRecordIs) {
   }
 }
 
-auto EndedByAccessViolation() {
-  return [](int status) {
-    const auto code = static_cast<DWORD>(status);
-    return code == EXCEPTION_ACCESS_VIOLATION || code == static_cast<DWORD>(STATUS_NONCONTINUABLE_EXCEPTION);
-  };
-}
-
 using CreationListDeathTest = PrivateList;
 
 // A null argument is a programming error that nothing catches.
 TEST_F(CreationListDeathTest, NullArgumentsEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(PushCreationRecord(nullptr, &a, &objectA), EndedByAccessViolation(), "");
-  EXPECT_EXIT(PushCreationRecord(&state, nullptr, &objectA), EndedByAccessViolation(), "");
-  EXPECT_EXIT(PushCreationRecord(&state, &a, nullptr), EndedByAccessViolation(), "");
+  EXPECT_CONTRACT_VIOLATION(PushCreationRecord(nullptr, &a, &objectA), EXCEPTION_ACCESS_VIOLATION);
+  EXPECT_CONTRACT_VIOLATION(PushCreationRecord(&state, nullptr, &objectA), EXCEPTION_ACCESS_VIOLATION);
+  EXPECT_CONTRACT_VIOLATION(PushCreationRecord(&state, &a, nullptr), EXCEPTION_ACCESS_VIOLATION);
 }
 
 }  // namespace

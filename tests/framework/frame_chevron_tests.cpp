@@ -6,8 +6,15 @@
 #include <string>
 
 #include "FrameTestWindow.h"
+#include "ImportSlot.h"
+
+DECLARE_IMPORT_SLOT(messageBeepSlot, MessageBeep, 4);
 
 namespace {
+
+int beeps = 0;
+
+BOOL WINAPI CountingMessageBeep(UINT) { return ++beeps; }
 
 constexpr int kButtonWidth = 50;
 constexpr int kSeparatorWidth = 60;
@@ -16,6 +23,12 @@ constexpr int kSeparatorWidth = 60;
 // 210 211 | 212 213 | 214, where 213 is disabled and 214 has a text of its own.
 class ChevronTest : public FrameTest {
  protected:
+  // No test of the program wants a real beep, so the stand-in stays.
+  void SetUp() override {
+    beeps = 0;
+    PatchImport(messageBeepSlot, CountingMessageBeep);
+  }
+
   void Build(int frameWidth, bool withButtons = true) {
     const HWND window = CreateFrame(frameWidth, 100);
     rebar = CreateChild(REBARCLASSNAMEW, CCS_NODIVIDER | RBS_VARHEIGHT);
@@ -72,21 +85,21 @@ TEST_F(ChevronTest, CutOffButtonsMakeTheMenu) {
   EXPECT_TRUE(SendMessageW(rebar, RB_PUSHCHEVRON, 0, 0));
   // The leading separator is dropped, the disabled button grayed, the own text preferred.
   EXPECT_EQ(frame.shownItems, L"Third|~Fourth|-|Own fifth");
-  EXPECT_EQ(frame.beeps, 0);
+  EXPECT_EQ(beeps, 0);
   EXPECT_FALSE(IsMenu(frame.shownMenu));
 }
 
 TEST_F(ChevronTest, NothingCutOffBeepsOnceAndShowsNothing) {
   Build(400);
   SendMessageW(rebar, RB_PUSHCHEVRON, 0, 0);
-  EXPECT_EQ(frame.beeps, 1);
+  EXPECT_EQ(beeps, 1);
   EXPECT_EQ(frame.shownMenu, nullptr);
 }
 
 TEST_F(ChevronTest, AnEmptyToolBarEndsQuietly) {
   Build(150, false);
   SendMessageW(rebar, RB_PUSHCHEVRON, 0, 0);
-  EXPECT_EQ(frame.beeps, 0);
+  EXPECT_EQ(beeps, 0);
   EXPECT_EQ(frame.shownMenu, nullptr);
 }
 
@@ -172,8 +185,8 @@ TEST_F(ChevronTest, TheClickThatClosedTheMenuIsDropped) {
     ScreenToClient(rebar, &at);
     const int left = onChevron ? at.x - 10 : at.x + 40;
     pushed.rc = {left, at.y - 10, left + 20, at.y + 10};
-    ChevronMenu state(&pushed);
-    frame.DismissChevronMenu(state);
+    ChevronMenu state(frame.WindowHandle(), &pushed);
+    DismissChevronMenu(state);
     EXPECT_EQ(PeekMessageW(&click, rebar, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE) != FALSE, !onChevron);
   }
 }
@@ -187,7 +200,7 @@ TEST(ClampMenuX, OnlyAnchorsOffEveryMonitorMoveAndOnlyAlongX) {
     int x, y, expected;
   } cases[] = {
       {100, 100, 100}, {-5000, 100, work.left}, {5000, 100, work.right}, {100, -5000, 100}, {100, 5000, 100}};
-  for (const auto& c : cases) EXPECT_EQ(FrameWindow::ClampMenuX(c.x, c.y), c.expected) << c.x << "," << c.y;
+  for (const auto& c : cases) EXPECT_EQ(ClampMenuX(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
 }  // namespace

@@ -72,6 +72,11 @@ TEST_F(FrameTest, TitleMenuAndAcceleratorsComeFromOneResourceNumber) {
   EXPECT_EQ(GetWindowTextLengthW(bareWindow), 0);
   EXPECT_EQ(GetMenu(bareWindow), nullptr);
   EXPECT_EQ(bare.Accelerators(), nullptr);
+
+  // A child's menu argument is its id: no menu is loaded for it, and it is known by its object.
+  TestFrame child(testFrameClass);
+  const HWND childWindow = child.CreateFromResource(bareWindow, nullptr, WS_CHILD, 0, nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(childWindow, GWLP_ID), reinterpret_cast<LONG_PTR>(&child));
   DestroyWindow(bareWindow);
 
   TestFrame orphan(testFrameClass);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ContractViolationExit.h"
+#include "framework/ContractViolation.h"
 #include "framework/ModuleState.h"
+#include "framework/PointerList.h"
 
 namespace {
 
@@ -56,24 +59,21 @@ TEST(ModuleState, InitAndTermLifecycle) {
 
 using ModuleStateDeathTest = ::testing::Test;
 
-// Nothing handles the exception, so the process ends with its code, or with
-// STATUS_NONCONTINUABLE_EXCEPTION where the last-chance handler asks to continue (Wine does).
-auto EndedBy(DWORD code) {
-  return [code](int status) {
-    const auto exitCode = static_cast<DWORD>(status);
-    return exitCode == code || exitCode == static_cast<DWORD>(STATUS_NONCONTINUABLE_EXCEPTION);
-  };
-}
-
+// Each contract violation ends the process by the framework's own raise, with its code.
 TEST(ModuleStateDeathTest, ContractViolationsEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(RaiseContractViolation(EXCEPTION_ACCESS_VIOLATION), EndedBy(EXCEPTION_ACCESS_VIOLATION), "");
+  EXPECT_CONTRACT_VIOLATION(RaiseContractViolation(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_ACCESS_VIOLATION);
   ThreadRegistry registry;
   registry.Add(7, nullptr);
-  EXPECT_EXIT(registry.KeyAt(1), EndedBy(EXCEPTION_ARRAY_BOUNDS_EXCEEDED), "");
-  EXPECT_EXIT(registry.ValueAt(-1), EndedBy(EXCEPTION_ARRAY_BOUNDS_EXCEEDED), "");
+  EXPECT_CONTRACT_VIOLATION(registry.KeyAt(1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+  EXPECT_CONTRACT_VIOLATION(registry.ValueAt(-1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+  int item = 0;
+  PointerList<int> list;
+  list.Append(&item);
+  EXPECT_CONTRACT_VIOLATION(list[1], EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
   // In range, nothing is raised.
   EXPECT_EQ(registry.KeyAt(0), 7u);
+  EXPECT_EQ(list[0], &item);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "framework/ProcThunk.h"
 
 DECLARE_IMPORT_SLOT(heapAllocSlot, HeapAlloc, 12);
+DECLARE_IMPORT_SLOT(heapFreeSlot, HeapFree, 12);
 
 namespace {
 
@@ -70,8 +71,17 @@ TEST(ProcThunk, RunsAndReplacesOnlyTheHandle) {
   EXPECT_EQ(received.lParam, static_cast<LPARAM>(-3));
 }
 
-// A second initialisation rewrites the same memory; a released stub's heap is made again for
-// the next one.
+const void* freedMemory = nullptr;
+// Read before any patch, as the loader filled the slot.
+const decltype(&HeapFree) realHeapFree = heapFreeSlot;
+
+BOOL WINAPI RecordingHeapFree(HANDLE heap, DWORD flags, LPVOID memory) {
+  freedMemory = memory;
+  return realHeapFree(heap, flags, memory);
+}
+
+// A second initialisation rewrites the same memory; a release gives the stub back, and a
+// released stub's heap is made again for the next one.
 TEST(ProcThunk, ReusesItsMemoryAndSurvivesTheLastRelease) {
   int first = 0;
   int second = 0;
@@ -83,7 +93,10 @@ TEST(ProcThunk, ReusesItsMemoryAndSurvivesTheLastRelease) {
   reinterpret_cast<WNDPROC>(const_cast<void*>(thunk.Code()))(nullptr, 1, 2, 3);
   EXPECT_EQ(received.first, reinterpret_cast<HWND>(&second));
 
+  PatchImport(heapFreeSlot, RecordingHeapFree);
   thunk.Release();
+  PatchImport(heapFreeSlot, realHeapFree);
+  EXPECT_EQ(freedMemory, code);
   EXPECT_EQ(thunk.Code(), nullptr);
   ProcThunk again;
   again.Init(reinterpret_cast<const void*>(Target), &first);

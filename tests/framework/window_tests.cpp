@@ -201,6 +201,12 @@ TEST(WindowDispatch, SuperclassedButtonKeepsItsBehaviour) {
   EXPECT_EQ(object.PreviousProcedure(), info.superclassProcedure);
   SendMessageW(window.get(), BM_SETCHECK, BST_CHECKED, 0);
   EXPECT_EQ(SendMessageW(window.get(), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  // A failed creation (a child without a parent) leaves no foreign procedure to the object's next
+  // window, whatever its class.
+  TestWindow failed;
+  EXPECT_EQ(failed.CreateOfClass(info, nullptr, nullptr, nullptr, WS_CHILD, 0, nullptr, nullptr), nullptr);
+  EXPECT_EQ(failed.PreviousProcedure(), DefWindowProcW);
 }
 
 TEST(WindowDispatch, SubclassControlAttachesOrFails) {

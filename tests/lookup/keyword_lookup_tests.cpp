@@ -11,6 +11,13 @@ namespace {
 
 using KeywordLookupTest = LookupTest;
 
+// The object's count of references, as AddRef and Release report it; 0 for none.
+ULONG References(IUnknown* object) {
+  if (object == nullptr) return 0;
+  object->AddRef();
+  return object->Release();
+}
+
 // A help system that cannot be created, run or queried: the fixed box, no search, and the lookup
 // returns normally with everything released.
 TEST_F(KeywordLookupTest, HelpSystemUnavailableShowsTheRegistrationBox) {
@@ -96,8 +103,10 @@ TEST_F(KeywordLookupTest, FailedSearchRaisesWithErrorInformationWhenDeclared) {
       }
       // A copy, as a catch by value makes, holds its own reference: a missing AddRef would
       // release the information twice when both go.
+      const ULONG held = References(error.ErrorInfo());
       const lexidart::_com_error copy(error);
       EXPECT_EQ(copy.ErrorInfo(), error.ErrorInfo());
+      EXPECT_EQ(References(copy.ErrorInfo()), c.expected != nullptr ? held + 1 : 0);
     }
     EXPECT_EQ(help.record.references, 0);
   }

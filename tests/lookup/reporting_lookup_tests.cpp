@@ -63,12 +63,14 @@ TEST_F(ReportingLookupTest, FailureIsToldAndTheNextLookupWorks) {
   }
 }
 
-// Codes without a system message read as the whole code in eight upper-case hex digits.
-TEST(HResultMessageTest, UnknownCodesShowTheirHexCode) {
+// The system's message without its line break, so that it reads inside a sentence; codes
+// without one read as the whole code in eight upper-case hex digits.
+TEST(HResultMessageTest, SystemTextElseTheHexCode) {
   const struct {
     HRESULT hr;
-    const wchar_t* text;
+    std::wstring text;
   } cases[] = {
+      {E_ACCESSDENIED, Win32Message(ERROR_ACCESS_DENIED)},
       {static_cast<HRESULT>(0xA0041234), L"Unknown error 0xA0041234"},
       {static_cast<HRESULT>(0x20000001), L"Unknown error 0x20000001"},
       {static_cast<HRESULT>(0xE00000AB), L"Unknown error 0xE00000AB"},
@@ -76,7 +78,7 @@ TEST(HResultMessageTest, UnknownCodesShowTheirHexCode) {
   for (const auto& c : cases) {
     const LocalText text = HResultMessage(c.hr);
     ASSERT_TRUE(text);
-    EXPECT_STREQ(text.get(), c.text);
+    EXPECT_EQ(text.get(), c.text);
   }
 }
 

@@ -12,12 +12,12 @@ class TestAllocator : public HeapAllocator {
   void* AllocBytes(std::size_t bytes) noexcept override {
     lastBytes = bytes;
     ++allocations;
-    return failing ? nullptr : HeapAllocator::AllocBytes(bytes);
+    return failing || bytes > largest ? nullptr : HeapAllocator::AllocBytes(bytes);
   }
   void* ReallocBytes(void* pointer, std::size_t bytes) noexcept override {
     lastBytes = bytes;
     ++allocations;
-    return failing ? nullptr : HeapAllocator::ReallocBytes(pointer, bytes);
+    return failing || bytes > largest ? nullptr : HeapAllocator::ReallocBytes(pointer, bytes);
   }
   void FreeBytes(void* pointer) noexcept override {
     ++frees;
@@ -25,6 +25,8 @@ class TestAllocator : public HeapAllocator {
   }
 
   bool failing = false;
+  // Larger requests are refused, as a real heap refuses gigabytes.
+  std::size_t largest = static_cast<std::size_t>(-1);
   int allocations = 0;
   int frees = 0;
   std::size_t lastBytes = 0;

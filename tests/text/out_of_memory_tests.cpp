@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "TestAllocator.h"
@@ -52,4 +53,12 @@ TEST(OutOfMemory, AnEmptyValueStaysOnTheSharedBlock) {
   EXPECT_THROW(text.SetText(L"abc", 3), HResultError);
   EXPECT_EQ(text.Chars(), SharedText(heap.manager).Chars());
   EXPECT_EQ(text.Length(), 0);
+}
+
+// A length whose block would not fit the address space gets none, never one of the size wrapped.
+TEST(OutOfMemory, AHugeLengthGetsNoBlock) {
+  TestTextHeap heap;
+  heap.allocator.largest = 1 << 20;
+  SharedText text(heap.manager);
+  EXPECT_THROW(text.OpenBuffer(INT_MAX), HResultError);
 }

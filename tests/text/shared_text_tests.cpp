@@ -133,6 +133,18 @@ TEST(SharedText, CopiesShareUntilOneIsWritten) {
   EXPECT_EQ(original.Chars(), chars);
 }
 
+// A copy taken while a buffer is open keeps the text of that moment; once closed, copies share.
+TEST(SharedText, ACopyOfAnOpenBufferKeepsTheTextItHadThen) {
+  SharedText text(L"abc");
+  wchar_t* buffer = text.OpenBuffer(5);
+  const SharedText copied(text);
+  wmemcpy(buffer, L"hello", 5);
+  text.CloseBuffer(5);
+  EXPECT_EQ(Text(copied), L"abc");
+  EXPECT_EQ(Text(text), L"hello");
+  EXPECT_EQ(SharedText(text).Chars(), text.Chars());
+}
+
 TEST(SharedText, SetTextTakesPiecesOfItsOwnText) {
   // {offset into abcdef, count, result}.
   const struct {
@@ -189,6 +201,12 @@ TEST(SharedText, InvalidLengthsRaiseInvalidArgAndKeepTheLength) {
       [](SharedText& t) { t.SetText(L"xyz", -1); },
       [](SharedText& t) { t.CloseBuffer(8); },
       [](SharedText& t) { t.CloseBuffer(-2); },
+      // No buffer open, private or shared: nothing can have been written past the text.
+      [](SharedText& t) { t.CloseBuffer(6); },
+      [](SharedText& t) {
+        const SharedText copy(t);
+        t.CloseBuffer(6);
+      },
       // No terminator anywhere in the buffer: the length search must stop at its end.
       [](SharedText& t) {
         wchar_t* buffer = t.OpenBuffer(7);
