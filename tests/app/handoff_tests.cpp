@@ -88,6 +88,33 @@ TEST(SendHandOff, NoWindowSendsNothing) { EXPECT_FALSE(SendHandOff(nullptr, L"Me
 
 constexpr wchar_t kMutex[] = L"Lexidart hand-off test mutex";
 
+// The claim's branches: the first copy becomes resident and keeps the mutex until the claim
+// goes; a name that cannot be a mutex leaves a copy resident without one; a copy that finds the
+// mutex held and no window gives up with none.
+TEST(ClaimInstance, Branches) {
+  {
+    InstanceClaim claim = ClaimInstance(kMutex, kClass, 0, 1);
+    EXPECT_TRUE(claim.resident);
+    ASSERT_TRUE(claim.mutex);
+    SetLastError(ERROR_SUCCESS);
+    KernelHandle other(CreateMutexW(nullptr, FALSE, kMutex));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    const InstanceClaim second = ClaimInstance(kMutex, kClass, 0, 1);
+    EXPECT_FALSE(second.resident);
+    EXPECT_EQ(second.window, nullptr);
+  }
+  {
+    SetLastError(ERROR_SUCCESS);
+    KernelHandle fresh(CreateMutexW(nullptr, FALSE, kMutex));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the claim's mutex outlived it";
+  }
+  KernelHandle event(CreateEventW(nullptr, FALSE, FALSE, kMutex));
+  ASSERT_TRUE(event);
+  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 0, 1);
+  EXPECT_TRUE(claim.resident);
+  EXPECT_FALSE(claim.mutex);
+}
+
 // The mutex held by another copy, as a resident copy holds it.
 KernelHandle HoldMutex() { return KernelHandle(CreateMutexW(nullptr, FALSE, kMutex)); }
 

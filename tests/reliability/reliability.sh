@@ -359,6 +359,22 @@ group_trigger_flood() {
   echo "pumping floods: $(wc -l <<<"$fresh") lookups for $((5 * n)) triggers"
 }
 
+# A seeded random run of SOAK_EVENTS events of every kind, its invariants checked after each
+# event and every 500 (tools/e2e/Soak.cpp). A failure names the seed and the event; SOAK_SEED
+# replays the run.
+group_soak() {
+  local seed=${SOAK_SEED:-1} out started=$SECONDS
+  help_mode present
+  start_resident
+  # Its lines as they come: where a run stalls shows.
+  tool soak "$seed" "${SOAK_EVENTS:-10000}" "$LEXIDART_HELP_MODE_FILE" "$LEXIDART_HELP_LOG" | tee "$work/soak.out"
+  [ "${PIPESTATUS[0]}" == 0 ] || fail "soak: $(grep '^error=' "$work/soak.out")"
+  out=$(cat "$work/soak.out")
+  echo "soak, seed $seed: $(grep -E '^(events|lookups|checked|boxes_closed)=' <<<"$out" | tr '\n' ' ')in $((SECONDS - started)) s"
+  expect_resident "after the soak"
+  stop_resident
+}
+
 # A process that holds the mutex and ends before any window exists: a copy started meanwhile,
 # waiting for that window, becomes the resident copy and looks up its own name.
 group_holder_gone() {

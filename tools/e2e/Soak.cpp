@@ -291,6 +291,15 @@ bool Soak::CloseAllBoxes() {
 bool Soak::Checkpoint() {
   if (!SetHelp(Help::Present) || !CloseAllBoxes()) return false;
   NewKeywords();
+  // The main window keeps the last hand-off's text, which may be a megabyte: a small one
+  // replaces it, and must be looked up alone.
+  const std::wstring name = L"Checkpoint" + std::to_wstring(index);
+  if (!SendHandOffText(resident, name)) return Fail(L"the checkpoint's hand-off was not taken");
+  pending = name;
+  if (!Drain()) return false;
+  const std::vector<std::wstring> got = NewKeywords();
+  if (got != std::vector<std::wstring>{name})
+    return Fail(L"the checkpoint's hand-off was not looked up alone");
   const HWND now = FindWindowW(INSTANCE_NAME, nullptr);
   if (now == nullptr || WindowProcessId(now) != processId) return Fail(L"the resident copy is gone");
   NOTIFYICONDATAW icon = {};
@@ -406,12 +415,18 @@ int Soak::Run(DWORD events) {
   if (!mark->Ready()) return Fail(L"cannot hook the resident thread"), 1;
   if (!SetHelp(Help::Present) || !SetClipboard(L"SoakClipboard")) return 1;
   NewKeywords();
-  // What the first of each makes once for good is there before the first count.
-  if (!Step(Event::HandOff) || !Step(Event::About) || !Step(Event::Menu) || !Step(Event::Taskbar) ||
-      !SetHelp(Help::Absent) || !Step(Event::HotKey) || !SetHelp(Help::Failing) || !Step(Event::Search) ||
-      !Checkpoint()) {
-    return 1;
+  // What Wine makes once for good, or keeps for the most windows ever shown at once (its caches
+  // of device contexts and the like), is there before the first count: every window the soak
+  // shows, and a full nest of boxes of either kind with the About box and the menu over them.
+  if (!Step(Event::HandOff) || !Step(Event::Taskbar)) return 1;
+  for (const Help mode : {Help::Absent, Help::Failing}) {
+    if (!SetHelp(mode)) return 1;
+    for (int i = 0; i < MAX_NESTED_LOOKUPS; ++i) {
+      if (!Step(Event::HotKey)) return 1;
+    }
+    if (!Step(Event::About) || !Step(Event::Menu) || !SetHelp(Help::Present) || !CloseAllBoxes()) return 1;
   }
+  if (!Checkpoint()) return 1;
   for (index = 0; index < events; ++index) {
     if (!Step(Choose())) return 1;
     if ((index + 1) % CHECK_EVERY == 0 && !Checkpoint()) return 1;
