@@ -86,7 +86,7 @@ group_clipboard() {
   xclip_pid=$!
   sleep 1
   press_hot_key
-  # Looked up whole, or refused with a message; either way the program stays.
+  # Looked up whole, and the program stays; a message instead is a failure, shown.
   deadline=$((SECONDS + 180))
   while [ -z "$found" ] && [ $SECONDS -lt $deadline ]; do
     if [ "$(log_lines)" -gt "$seen" ]; then
@@ -95,12 +95,11 @@ group_clipboard() {
       found="message: $(value_of text "$out" | cut -c 1-120)"
     fi
   done
-  echo "16 MiB clipboard: ${found:-nothing within 180 s}"
   if [ "$found" == lookup ]; then
     await_lookups "16 MiB on the clipboard" 1 60
     expect_run_of "16 MiB on the clipboard" x "$size"
-  elif [ -z "$found" ]; then
-    fail "16 MiB on the clipboard: neither a lookup nor a message"
+  else
+    fail "16 MiB on the clipboard: not looked up, ${found:-nothing within 180 s}"
   fi
   expect_resident "after 16 MiB on the clipboard"
   clipboard_sentinel
