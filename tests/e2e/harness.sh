@@ -7,12 +7,13 @@
 # The script defines group_GROUP functions and ends with run_group. A command that fails and is
 # not checked ends the group as a failure; a check that fails is counted, and the group goes on.
 set -Eeuo pipefail
-died() {  # command: an unchecked command that failed, and the calls that led to it
-  local i calls=()
+died() {  # an unchecked command failed: its line, and the calls that led to it
+  local i calls=() text
+  text=$(sed -n "${BASH_LINENO[0]}{s/^ *//p}" "${BASH_SOURCE[1]}")
   for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do calls+=("${FUNCNAME[i]} line ${BASH_LINENO[i - 1]}"); done
-  echo "FAIL [$group]: \"$1\" failed ($(IFS=,; echo "${calls[*]}"))" >&2
+  echo "FAIL [${group:-?}]: \"$text\" failed ($(IFS=,; echo "${calls[*]}"))" >&2
 }
-trap 'died "$BASH_COMMAND"' ERR
+trap died ERR
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 session=$(cd "$1" && pwd)
 exe=$(realpath "$2") tool=$(realpath "$3") help32=$4 help64=$5 group=$6
@@ -43,8 +44,7 @@ skip() {  # what cannot be checked here
 }
 
 tool() {  # runs lexidart_e2e; its output on stdout, without CRs
-  "$run" "$session" "$tool" "$@" </dev/null 2>/dev/null | tr -d '\r'
-  return "${PIPESTATUS[0]}"
+  "$run" "$session" "$tool" "$@" </dev/null 2>/dev/null | tr -d '\r' || return "${PIPESTATUS[0]}"
 }
 value_of() { sed -n "/^$1=/{s///p;q}" <<<"$2"; }  # key, tool output: the first value
 
