@@ -48,8 +48,9 @@ class LogCounter {
 
  private:
   void Check() {
-    const bool awaited = line.size() >= keywordField.size() && line.find(processField) < line.find('"') &&
-                         line.compare(line.size() - keywordField.size(), keywordField.size(), keywordField) == 0;
+    const bool awaited =
+        line.size() >= keywordField.size() && line.find(processField) < line.find('"') &&
+        line.compare(line.size() - keywordField.size(), keywordField.size(), keywordField) == 0;
     if (!awaited && stray.empty()) stray = line.substr(0, 200);
     ++lines;
     line.clear();

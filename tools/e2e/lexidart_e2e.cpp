@@ -144,7 +144,8 @@ int Post(const Arguments& args) {
   const HWND window = WaitForResident(5000);
   if (window == nullptr) return 1;
   for (size_t i = 2; i < args.size(); ++i) {
-    if (!PostMessageW(window, Number(args[0]), Number(args[1]), static_cast<LPARAM>(Number(args[i])))) return 1;
+    if (!PostMessageW(window, Number(args[0]), Number(args[1]), static_cast<LPARAM>(Number(args[i]))))
+      return 1;
   }
   return 0;
 }
