@@ -195,7 +195,7 @@ expect_tray() {  # what, expected tray_tips
   expect_eq "$1: the resident's icon" "$(value_of icon "$(tool has-icon "$resident_window")")" "${2%%:*}"
   tips=$(tray_tips) || code=$?
   if [ $code == 3 ]; then
-    skip "$1: the notification area's tips (the 64-bit driver alone reads them)"
+    skip "$1: the notification area's tips (read by the 64-bit driver alone)"
   else
     expect_eq "$1: the notification area's tips" "$tips" "$2"
   fi
@@ -212,5 +212,6 @@ run_group() {
     echo "$(basename "$0" .sh) [$group]: $failures failure(s)" >&2
     exit 1
   fi
-  echo "$(basename "$0" .sh) [$group]: passed${skipped[0]+, ${#skipped[@]} skipped: $(printf '%s; ' "${skipped[@]}")}"
+  left=$(printf '; %s' "${skipped[@]}")
+  echo "$(basename "$0" .sh) [$group]: passed${skipped[0]+, ${#skipped[@]} skipped: ${left#; }}"
 }
