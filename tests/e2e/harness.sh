@@ -8,6 +8,8 @@
 # not checked ends the group as a failure; a check that fails is counted, and the group goes on.
 set -Eeuo pipefail
 died() {  # an unchecked command failed: its line, and the calls that led to it
+  # Command substitutions run without -e, and their callers check them.
+  [[ $- == *e* ]] || return 0
   local i calls=() text
   text=$(sed -n "${BASH_LINENO[0]}{s/^ *//p}" "${BASH_SOURCE[1]}")
   for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do calls+=("${FUNCNAME[i]} line ${BASH_LINENO[i - 1]}"); done
