@@ -15,7 +15,11 @@ case "${1:-}" in
     trap 'rm -f "$log"' EXIT
     # run-clang-tidy's own exit code says only whether some file failed to be read; the findings,
     # all errors (WarningsAsErrors), are counted from its output.
-    run-clang-tidy -quiet -j 2 -p "$build" "^$top/(src|tools)/" 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$log"
+    # The tree's path as it is, whatever characters it holds: escaped for the regular expressions.
+    tree="$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$top")/(src|tools)/"
+    checked=$(grep -cE "\"file\": \"$tree" "$build/compile_commands.json") || true
+    [ "$checked" -gt 0 ] || { echo "static-checks: $build compiles nothing under $top/src or tools" >&2; exit 2; }
+    run-clang-tidy -quiet -j 2 -p "$build" "^$tree" 2>&1 | sed 's/\x1b\[[0-9;]*m//g' >"$log"
     status=${PIPESTATUS[0]}
     grep -E '^/.*: (error|warning): ' "$log" | sort -u
     findings=$(grep -E '^/.*: (error|warning): ' "$log" | sort -u | wc -l)
@@ -24,10 +28,13 @@ case "${1:-}" in
       echo "static-checks: clang-tidy found $findings" >&2
       exit 1
     fi
-    echo "static-checks: clang-tidy: no findings in $(grep -cE "\"file\": \"$top/(src|tools)/" "$build/compile_commands.json") files"
+    echo "static-checks: clang-tidy: no findings in $checked files"
     ;;
   format)
-    mapfile -t files < <(git ls-files '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+    list=$(git ls-files '*.c' '*.cc' '*.cpp' '*.h' '*.hpp') || exit 2
+    mapfile -t files <<<"$list"
+    # Without files clang-format would read standard input and pass.
+    [ -n "$list" ] || { echo "static-checks: no C or C++ files to check" >&2; exit 2; }
     if ! clang-format --dry-run --Werror "${files[@]}"; then
       echo "static-checks: clang-format: run clang-format -i on the files above" >&2
       exit 1

@@ -66,8 +66,7 @@ group_handoff_sender() {
   fake 20000 --delay 1500 --count 1
   second_copy_launch ' Late'
   wait "$faker"
-  out=$(tr -d '\r' <"$work/fake.out" | grep '^copydata')
-  [ -n "$out" ] || fail "a hand-off during the resident copy's start was lost"
+  out=$(tr -d '\r' <"$work/fake.out" | grep '^copydata') || fail "a hand-off during the resident copy's start was lost"
   elapsed=$(sed -n 's/.*after_ms=\([0-9]*\).*/\1/p' <<<"$out")
   [ "${elapsed:-0}" -ge 1400 ] || fail "the hand-off came before the window existed: $out"
 
@@ -79,7 +78,7 @@ group_handoff_sender() {
   elapsed=$((SECONDS - started))
   [ $elapsed -ge 29 ] && [ $elapsed -le 80 ] || fail "a copy without a window to find waited $elapsed s"
   kill "$faker"
-  wait "$faker"
+  wait "$faker" || [ $? == 143 ]
 }
 
 group_hotkey() {
@@ -97,8 +96,6 @@ group_hotkey() {
 }
 
 group_tray() {
-  local win64=1
-  tray_tips >/dev/null || win64=0
   # Wine's desktop, and its notification area, end with the last process.
   "$run" "$session" "$tool" hold 120000 </dev/null >/dev/null 2>&1 &
   holder=$!
@@ -116,18 +113,10 @@ group_tray() {
   expect_lookups "&Search..." TrayText
   tool post 2024 129 0x201
   expect_nothing_before "a callback for another icon id" clipboard_sentinel
-  if [ $win64 = 1 ]; then
-    tool taskbar-created
-    sleep 0.5
-    expect_tray "after TaskbarCreated" 1:
-  fi
-  tool post 2024 128 0x204 0x205
-  tool menu wait 5000 >/dev/null || fail "no menu for E&xit"
-  tool menu click 3
-  wait "$resident_waiter"
-  expect_eq "exit code after the menu's E&xit" "$?" 0
-  resident_waiter=''
-  tool wait-gone 5000 || fail "the main window outlived E&xit"
+  tool taskbar-created
+  sleep 0.5
+  expect_tray "after TaskbarCreated" 1:
+  stop_resident --menu
   expect_tray "after E&xit" 0:
 }
 

@@ -4,8 +4,18 @@
 # server's log. Every lookup must come from the resident copy. The sourcing script's arguments:
 #   SESSION-DIR LEXIDART.EXE LEXIDART_E2E.EXE HELP-DIR-WIN32 HELP-DIR-WIN64 GROUP
 # The help directories are those of tools/helpserver/register.sh ("-" for the other machine).
-# The script defines group_GROUP functions and ends with run_group.
-set -uo pipefail
+# The script defines group_GROUP functions and ends with run_group. A command that fails and is
+# not checked ends the group as a failure; a check that fails is counted, and the group goes on.
+set -Eeuo pipefail
+died() {  # an unchecked command failed: its line, and the calls that led to it
+  # Command substitutions run without -e, and their callers check them.
+  [[ $- == *e* ]] || return 0
+  local i calls=() text
+  text=$(sed -n "${BASH_LINENO[0]}{s/^ *//p}" "${BASH_SOURCE[1]}")
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do calls+=("${FUNCNAME[i]} line ${BASH_LINENO[i - 1]}"); done
+  echo "FAIL [${group:-?}]: \"$text\" failed ($(IFS=,; echo "${calls[*]}"))" >&2
+}
+trap died ERR
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 session=$(cd "$1" && pwd)
 exe=$(realpath "$2") tool=$(realpath "$3") help32=$4 help64=$5 group=$6
@@ -14,12 +24,14 @@ register=$top/tools/helpserver/register.sh
 set -a
 . "$session/env"
 set +a
+. "$top/tools/wine-test/common.sh"
 
 work=$(mktemp -d "$session/e2e-$group.XXXXXX")
 log=$work/lookups.log
 export LEXIDART_HELP_LOG="Z:${log//\//\\}"
 winexe="Z:${exe//\//\\}"
-failures=0 seen=0 resident_waiter='' resident_pid='' launched='' xclip_pid='' holder=''
+failures=0 seen=0 resident_waiter='' resident_pid='' resident_window='' xclip_pid='' holder=''
+skipped=()
 
 fail() {
   echo "FAIL [$group]: $*" >&2
@@ -28,14 +40,19 @@ fail() {
 expect_eq() {  # what, got, wanted
   [ "$2" == "$3" ] || fail "$1: got '$2', wanted '$3'"
 }
+skip() {  # what cannot be checked here
+  echo "SKIP [$group]: $*" >&2
+  skipped+=("$*")
+}
 
 tool() {  # runs lexidart_e2e; its output on stdout, without CRs
-  "$run" "$session" "$tool" "$@" </dev/null 2>/dev/null | tr -d '\r'
-  return "${PIPESTATUS[0]}"
+  "$run" "$session" "$tool" "$@" </dev/null 2>/dev/null | tr -d '\r' || return "${PIPESTATUS[0]}"
 }
-value_of() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }  # key, tool output
+value_of() { sed -n "/^$1=/{s///p;q}" <<<"$2"; }  # key, tool output: the first value
 
 cleanup() {
+  set +e
+  trap - ERR
   if [ -n "$resident_waiter" ] && kill -0 "$resident_waiter" 2>/dev/null; then
     tool terminate >/dev/null
     wait "$resident_waiter" 2>/dev/null
@@ -50,34 +67,42 @@ trap cleanup EXIT
 # line, for texts with quotes, which Wine's own command line would escape.
 start_resident() {
   "$run" "$session" "$exe" "$@" </dev/null >/dev/null 2>&1 &
-  resident_waiter=$! launched=''
+  resident_waiter=$!
   await_resident
 }
 launch_resident() {  # the command line after the program's quoted path
-  tool launch --wait "\"$winexe\"$1" >"$work/launch.out" &
-  resident_waiter=$! launched=$work/launch.out
+  tool launch --wait "\"$winexe\"$1" >/dev/null &
+  resident_waiter=$!
   await_resident
 }
 await_resident() {
   local out
   out=$(tool wait-window 60000) || { fail "no resident window appeared within 60 s"; return 1; }
-  resident_pid=$(value_of pid "$out")
+  resident_pid=$(value_of pid "$out") resident_window=$(value_of window "$out")
 }
-# Exit through the tray command; the process must end with 0 and take its window along.
-stop_resident() {
-  local code
-  tool post 0x111 1001 0 || fail "could not post E&xit"
-  wait "$resident_waiter"
-  code=$?
-  [ -n "$launched" ] && code=$(value_of exit "$(cat "$launched")")
+# Exit through the tray command, posted or (--menu) clicked in the tray menu; the process must
+# end with 0, whole (the driver reads it; Wine's exit status keeps 8 bits), and take its window
+# along. Once it has ended, nothing more may have been looked up.
+stop_resident() {  # [--menu]
+  local out
+  if out=$(tool exit 60000 "$@"); then
+    expect_eq "exit code after E&xit" "$(value_of exit "$out")" 0
+  else
+    fail "E&xit did not end the resident copy"
+    tool terminate >/dev/null
+  fi
+  # Its status is Wine's, checked above whole.
+  wait "$resident_waiter" || true
   resident_waiter=''
-  expect_eq "exit code after E&xit" "$code" 0
   tool wait-gone 5000 || fail "the main window outlived E&xit"
+  take_new_keywords
+  [ "$fresh_lines" == 0 ] || fail "looked up after the last lookup awaited: [${fresh//$'\n'/|}]"
 }
 # A second copy with Wine's argument passing; it must end with 0.
 second_copy() {
-  "$run" "$session" "$exe" "$@" </dev/null >/dev/null 2>&1
-  expect_eq "second copy's exit code ($*)" "$?" 0
+  local code=0
+  "$run" "$session" "$exe" "$@" </dev/null >/dev/null 2>&1 || code=$?
+  expect_eq "second copy's exit code ($*)" "$code" 0
 }
 second_copy_launch() {  # exact command line after the program's quoted path
   local out
@@ -97,7 +122,7 @@ take_new_keywords() {
     line=${line#* keyword=\"}
     fresh+="${line%\"}"$'\n'
   done < <(tail -n +$((seen + 1)) "$log" 2>/dev/null | head -n $((total - seen)))
-  fresh=${fresh%$'\n'}
+  fresh=${fresh%$'\n'} fresh_lines=$((total - seen))
   seen=$total
 }
 # Waits for exactly these lookups (as the log escapes them), in this order.
@@ -111,7 +136,9 @@ expect_lookups() {  # what, keyword...
   # A lookup too many would come right behind the last one awaited.
   sleep 0.3
   take_new_keywords
-  [ "$fresh" == "$wanted" ] || fail "$what: looked up [${fresh//$'\n'/|}], wanted [${wanted//$'\n'/|}]"
+  # Counted too: an empty keyword awaited must not match no lookup at all.
+  [ "$fresh_lines" == $# ] && [ "$fresh" == "$wanted" ] ||
+    fail "$what: looked up $fresh_lines [${fresh//$'\n'/|}], wanted $# [${wanted//$'\n'/|}]"
 }
 # Nothing may have been looked up by what came before: the next lookup, of a sentinel, must be
 # the only new one. Messages are handled in order, so a stray lookup would precede it.
@@ -123,19 +150,23 @@ expect_nothing_before() {  # what, command that looks up SENTINEL...
 }
 hand_off_sentinel() { second_copy Sentinel; }
 
+# xclip stays the owner until it is ended, or ends by itself when another takes the clipboard.
+end_xclip() {
+  if [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null; then wait "$xclip_pid" || [ $? == 143 ]; fi
+}
 set_clipboard() {  # text [mime type]
-  [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null && wait "$xclip_pid" 2>/dev/null
+  end_xclip
   printf '%s' "$1" | xclip -quiet -selection clipboard -t "${2:-UTF8_STRING}" -i >/dev/null 2>&1 &
   xclip_pid=$!
   # Wine takes the new owner's formats when X tells it the selection changed.
   sleep 0.5
 }
 set_clipboard_image() {
-  [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null && wait "$xclip_pid" 2>/dev/null
+  end_xclip
   convert -size 4x4 xc:red "$work/red.png"
   xclip -quiet -selection clipboard -t image/png -i "$work/red.png" >/dev/null 2>&1 &
   xclip_pid=$!
-  sleep 0.5
+  tool clipboard-image 10000 || fail "the clipboard does not offer the image alone"
 }
 press_hot_key() { xdotool key ctrl+shift+a; }
 clipboard_sentinel() {
@@ -152,24 +183,37 @@ expect_dialog() {  # what, caption, text pattern (bash glob)
   expect_eq "$1: owner" "$(value_of owner "$out")" resident
 }
 
-# The notification area's icons as "COUNT:tip|tip..."; fails when this machine type cannot
-# read them.
+# The notification area's icons as "COUNT:tip|tip..."; fails with 3 when this machine type
+# cannot read them.
 tray_tips() {
   local out
-  out=$(tool tray-icons) || return 1
+  out=$(tool tray-icons) || return
   printf '%s:%s' "$(value_of icons "$out")" "$(sed -n 's/^icon=//p' <<<"$out" | paste -sd '|')"
 }
+# The resident window's own icon is asked for on every machine type; the notification area's
+# tips only where they can be read.
 expect_tray() {  # what, expected tray_tips
-  local tips
-  tips=$(tray_tips) || return 0
-  expect_eq "$1: the notification area's tips" "$tips" "$2"
+  local tips code=0
+  expect_eq "$1: the resident's icon" "$(value_of icon "$(tool has-icon "$resident_window")")" "${2%%:*}"
+  tips=$(tray_tips) || code=$?
+  if [ $code == 3 ]; then
+    skip "$1: the notification area's tips (read by the 64-bit driver alone)"
+  else
+    expect_eq "$1: the notification area's tips" "$tips" "$2"
+  fi
 }
 
 run_group() {
+  local left
+  declare -F "group_$group" >/dev/null || { echo "$(basename "$0"): no group '$group'" >&2; exit 2; }
+  # A copy left by an earlier test would take this group's hand-offs.
+  left=$(programs_running Lexidart.exe)
+  [ -z "$left" ] || { echo "FAIL [$group]: a Lexidart.exe runs before the group: $left" >&2; exit 1; }
   "group_$group"
   if [ $failures -gt 0 ]; then
     echo "$(basename "$0" .sh) [$group]: $failures failure(s)" >&2
     exit 1
   fi
-  echo "$(basename "$0" .sh) [$group]: passed"
+  left=$(printf '; %s' "${skipped[@]}")
+  echo "$(basename "$0" .sh) [$group]: passed${skipped[0]+, ${#skipped[@]} skipped: ${left#; }}"
 }

@@ -86,7 +86,7 @@ group_clipboard() {
   xclip_pid=$!
   sleep 1
   press_hot_key
-  # Looked up whole, or refused with a message; either way the program stays.
+  # Looked up whole, and the program stays; a message instead is a failure, shown.
   deadline=$((SECONDS + 180))
   while [ -z "$found" ] && [ $SECONDS -lt $deadline ]; do
     if [ "$(log_lines)" -gt "$seen" ]; then
@@ -95,12 +95,11 @@ group_clipboard() {
       found="message: $(value_of text "$out" | cut -c 1-120)"
     fi
   done
-  echo "16 MiB clipboard: ${found:-nothing within 180 s}"
   if [ "$found" == lookup ]; then
     await_lookups "16 MiB on the clipboard" 1 60
     expect_run_of "16 MiB on the clipboard" x "$size"
-  elif [ -z "$found" ]; then
-    fail "16 MiB on the clipboard: neither a lookup nor a message"
+  else
+    fail "16 MiB on the clipboard: not looked up, ${found:-nothing within 180 s}"
   fi
   expect_resident "after 16 MiB on the clipboard"
   clipboard_sentinel
@@ -198,9 +197,9 @@ group_second_copies() {
     local number=$1
     shift
     (
-      local began=${EPOCHREALTIME/./} status
-      LEXIDART_WINEDEBUG=-all,err+all "$run" "$session" "$exe" "$@" </dev/null >"$work/copy$number.err" 2>&1
-      status=$?
+      local began=${EPOCHREALTIME/./} status=0
+      LEXIDART_WINEDEBUG=-all,err+all "$run" "$session" "$exe" "$@" </dev/null >"$work/copy$number.err" 2>&1 ||
+        status=$?
       echo $(((${EPOCHREALTIME/./} - began) / 1000)) >"$work/copy$number.ms"
       echo $status >"$work/copy$number.exit"
     ) &
@@ -218,12 +217,12 @@ group_second_copies() {
       [ "$code" == 0 ] || fail "copy $i ended with '$code' after $(cat "$work/copy$i.ms") ms; $(copy_said "$i")"
       [ "$(cat "$work/copy$i.ms")" -ge "$patience_ms" ] && waited=$((waited + 1))
     else
-      resident_waiter=${pids[$i]} launched=''
+      resident_waiter=${pids[$i]}
       echo "$n second copies: copy $i stayed resident"
     fi
   done
   await_lookups "$n second copies ($waited ran for the whole patience)" $((n + 1 - waited)) 120 $((n + 1))
-  out=$(grep -cvxE 'Copy[0-9]+' "$work/keywords")
+  out=$(grep -cvxE 'Copy[0-9]+' "$work/keywords") || [ $? == 1 ]
   expect_eq "$n second copies: lookups of names not handed over" "$out" 0
   echo "$n second copies: $(wc -l <"$work/keywords") lookups, $(sort -u "$work/keywords" | wc -l) names distinct, $waited copies ran for the whole patience, the longest $(sort -n "$work"/copy*.ms | tail -n 1) ms"
   expect_resident "after $n second copies"
@@ -293,8 +292,9 @@ group_leaks() {
   for what in handles gdi user; do
     expect_eq "$what after $n lookups" "$(usage_of "$what" "$after")" "$(usage_of "$what" "$before")"
   done
+  # Shown only: the handle count's check is above.
   [ "$(usage_of handles "$after")" == "$(usage_of handles "$before")" ] ||
-    diff <(grep "^object=" <<<"$before") <(grep "^object=" <<<"$after")
+    diff <(grep "^object=" <<<"$before") <(grep "^object=" <<<"$after") || true
   local grown=$(($(usage_of private "$after") - $(usage_of private "$before")))
   [ $grown -le 65536 ] || fail "private bytes grew by $grown after $n lookups"
   echo "after 100 lookups: $(grep -v '^object=' <<<"$before" | tr '\n' ' ')"
@@ -384,7 +384,7 @@ group_holder_gone() {
   for _ in $(seq 300); do grep -q "^ready=mutex" "$work/fake.out" && break; sleep 0.05; done
   grep -q "^ready=mutex" "$work/fake.out" || fail "the mutex holder did not start"
   "$run" "$session" "$exe" HolderGone </dev/null >/dev/null 2>&1 &
-  resident_waiter=$! launched=''
+  resident_waiter=$!
   wait "$faker"
   await_resident || return
   await_lookups "a copy that outlived the mutex holder" 1 60

@@ -3,7 +3,8 @@
 # tools/wine-test/session: registration per machine type, the log line (escaping, pid, flags),
 # the failure and null-query switches, whole lines from concurrent processes, and the lookup
 # window. Each DIR holds one build's lexidart-help.dll and helpclient.exe; with one DIR per
-# machine type it also shows that the two registrations live side by side.
+# machine type it also shows that the two registrations live side by side. A second DIR that
+# holds no build yet is skipped, and says so.
 #   helpserver_tests.sh SESSION-DIR DIR [DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -37,6 +38,10 @@ export LEXIDART_HELP_LOG="Z:${log//\//\\}"
 
 win32=- win64=- dirs=()
 for dir in "$@"; do
+  if [ "$dir" != "$1" ] && ! [ -f "$dir/lexidart-help.dll" ] && ! [ -f "$dir/helpclient.exe" ]; then
+    echo "SKIP: no build in $dir: the registrations side by side go unchecked"
+    continue
+  fi
   dir=$(cd "$dir" && pwd)
   case $(machine_of "$dir/lexidart-help.dll") in
     014c) win32=$dir ;;
@@ -116,6 +121,9 @@ for dir in "${dirs[@]}"; do
   grep -q '^search' <<<"$out" && fail "searched through a null pointer: $out"
   take_log
   expect_eq "log after null query" "$fresh" ""
+  # A log line that cannot be written (here, to a directory) ends the caller.
+  client "LEXIDART_HELP_LOG=Z:${work//\//\\}" -- Unwritten
+  expect_eq "exit code when the log cannot be written" "$rc" 108
 
   # Concurrent processes: every line whole, none lost.
   pids=()

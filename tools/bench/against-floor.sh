@@ -5,8 +5,8 @@
 # BUILD-DIR is a configured and built tree (build/win32, build/win64, ...); ROUNDS of each
 # program in turn (default 6); the idle measurement lasts IDLE-SECONDS (default 60, 0 skips it)
 # and reads the resident Wine process's user and system time from /proc, Wine's own threads
-# included. Prints the benchmark's lines, then idle_cpu_ms and the resident copy's exit_code;
-# exits non-zero when the benchmark reported a fault.
+# included. Prints the benchmark's lines, then idle_cpu_ms and the resident copy's exit_code
+# (whole, as lexidart_e2e reads it); exits non-zero when the benchmark reported a fault.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "$1")
@@ -55,9 +55,10 @@ after=$(cpu_ticks)
 echo "idle_seconds=$idle"
 echo "idle_cpu_ms=$(((after - before) * 1000 / $(getconf CLK_TCK)))"
 
-"$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" post 0x111 1001 0
-code=0
-wait "$resident" || code=$?
+out=$("$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" exit 60000 </dev/null | tr -d '\r') ||
+  "$run" "$session" "$build/tools/e2e/lexidart_e2e.exe" terminate >/dev/null
+# Wine's exit status keeps 8 bits of the code; the driver read it whole, or it did not end.
+wait "$resident" || true
 resident=''
-echo "exit_code=$code"
+echo "exit_code=$(sed -n 's/^exit=//p' <<<"$out")"
 exit "$status"

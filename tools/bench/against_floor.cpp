@@ -5,7 +5,9 @@
 // that the machine's drift falls on both; every figure is the median over the rounds, and each
 // ratio the median of the rounds' own ratios; within a round, each timing is the best of three,
 // a launch (the cold start, the second copy) the best of ten.
-// A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line. Per program
+// A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line, which must be
+// the resident process's and name the whole text handed over (double quotes dropped) or put on
+// the clipboard: a lookup cut short, or made by another process, ends the run. Per program
 // and round (N 1000, K 500):
 //   cold start    launch with a name until its lookup is logged;
 //   memory        private bytes (lexidart_e2e usage) once 100 lookups are done;
@@ -59,6 +61,7 @@ double WaitLogged(LogCounter& log, long before, long count, double start, const 
     if (Now() > deadline) throw Fault(std::string("lost lookups: ") + what);
     Sleep(1);
   }
+  if (!log.Stray().empty()) throw Fault(std::string("not the lookup awaited: ") + what + ": " + log.Stray());
   return Now() - start;
 }
 
@@ -125,6 +128,9 @@ double HandOff(LogCounter& log, const std::wstring& text, int times, double mini
   record.lpData = const_cast<wchar_t*>(text.c_str());
   const HWND window = Resident();
   const long before = log.Lines();
+  std::wstring keyword = text;
+  keyword.erase(std::remove(keyword.begin(), keyword.end(), L'"'), keyword.end());
+  log.ExpectKeyword(keyword);
   const double start = Now();
   int sent = 0;
   for (; sent < times || Now() - start < minimum; ++sent) {
@@ -146,8 +152,10 @@ double HotKeys(LogCounter& log, int times) {
                        times);
 }
 
-void PutOnClipboard(const std::wstring& text) {
+// Every clipboard lookup after it names `text`.
+void PutOnClipboard(LogCounter& log, const std::wstring& text) {
   if (!SetClipboardText(nullptr, text.c_str())) throw Fault("cannot set the clipboard");
+  log.ExpectKeyword(text);
 }
 
 std::wstring Pattern(const wchar_t* unit, size_t units) {
@@ -175,6 +183,7 @@ double Best(Once once, int tries = kTries) {
 // Seconds from launching a second copy with a name until the resident copy has looked it up.
 double SecondCopy(const std::wstring& program, LogCounter& log) {
   const long before = log.Lines();
+  log.ExpectKeyword(kName);
   const double start = Now();
   KernelHandle copy = Launch(program, kName);
   const double seconds = WaitLogged(log, before, 1, start, "second copy");
@@ -188,6 +197,8 @@ double ColdStart(const std::wstring& program, LogCounter& log, KernelHandle& res
   const long before = log.Lines();
   const double start = Now();
   resident = Launch(program, kName);
+  log.ExpectProcess(GetProcessId(resident.get()));
+  log.ExpectKeyword(kName);
   return WaitLogged(log, before, 1, start, "cold start");
 }
 
@@ -211,7 +222,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
   s["handoff_per_s"] = 1 / Best([&] { return HandOff(log, kName, kHandOffs); });
-  PutOnClipboard(kName);
+  PutOnClipboard(log, kName);
   s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
   s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
                  1000 / kBurst;
@@ -224,7 +235,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
     s["quotes_" + size + "_ms"] = Best([&] { return HandOff(log, quotes, 1, kLargeSeconds); }) * 1000;
   }
   for (const size_t kMiB : {8u, 16u}) {
-    PutOnClipboard(Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
+    PutOnClipboard(log, Pattern(L"abcdefghijklmnopqrstuvwxyz", (kMiB << 20) / sizeof(wchar_t) - 1));
     s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = Best([&] { return HotKeys(log, 1); }) * 1000;
   }
   Exit(resident);

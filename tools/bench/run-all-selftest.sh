@@ -56,6 +56,8 @@ exit_code=0'
 expect 'text figure' "$(text_row win64 0 "$text" | figure_of)" '3.210 ms'
 expect 'text met' "$(text_row win64 0 "$text" | met_of)" yes
 expect 'text slow' "$(text_row win64 0 "${text/1.284/1.620}" | met_of)" no
+# Not a finite number: the goal on the same line must not be read in its place.
+expect 'text nan' "$(text_row win64 0 "${text/1.284/nan}" | met_of)" no
 expect 'dispatch figure' "$(dispatch_row win64 0 "$dispatch" | figure_of)" '4700000 msg/s'
 expect 'dispatch met' "$(dispatch_row win64 0 "$dispatch" | met_of)" yes
 # Every row, once each and in this order: a row lost from the table fails here.
@@ -77,6 +79,7 @@ expect 'memory below floor' "$(floor_rows win64 0 "${floor/difference=952.0/diff
 expect 'idle met' "$(idle_row win64 "$floor" 0 | met_of)" yes
 expect 'idle busy' "$(idle_row win64 "${floor/idle_cpu_ms=0/idle_cpu_ms=30}" 0 | met_of)" no
 expect 'idle quick' "$(idle_row win64 "$floor" 1 | figure_of)" 'skipped (--quick)'
+expect 'idle exit 3' "$(idle_row win64 "${floor/exit_code=0/exit_code=3}" 0 | met_of)" no
 
 # A benchmark that reported a fault, or whose output is cut short, never meets its goal.
 expect 'text exit 1' "$(text_row win64 1 "$text" | met_of)" no

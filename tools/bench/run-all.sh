@@ -15,11 +15,15 @@ meets() { # meets FIGURE OP GOAL -> yes/no
     print ok ? "yes" : "no" }'
 }
 
-# field OUTPUT LABEL -> the first number after LABEL at the start of a line, or nothing.
+# field OUTPUT LABEL -> the token after LABEL (and blanks, unless LABEL ends with "=") at the
+# start of a line when it is a finite number, or nothing.
 field() {
   printf '%s\n' "$1" | awk -v l="$2" 'index($0, l) == 1 {
     rest = substr($0, length(l) + 1)
-    if (match(rest, /[0-9]+(\.[0-9]+)?/)) { print substr(rest, RSTART, RLENGTH); exit } }'
+    if (l !~ /=$/ && rest !~ /^[ \t]/) next
+    split(rest, t, " ")
+    if (t[1] ~ /^-?[0-9]+(\.[0-9]+)?$/) print t[1]
+    exit }'
 }
 
 row() { printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$@"; }
@@ -44,10 +48,13 @@ dispatch_row() {
   ratio_row "$1" "$2" "$3" 'Dispatch: thunk + RouteMessage' 'thunk + RouteMessage' 'plain procedure' msg/s '>=' 0.95
 }
 
-# pick OUTPUT KEY NAME -> the value of NAME= on the line that starts with KEY, or nothing.
+# pick OUTPUT KEY NAME -> the value of NAME= on the line that starts with KEY when it is a finite
+# number, or nothing.
 pick() {
   printf '%s\n' "$1" | awk -v k="$2" -v n="$3" '$1 == k {
-    for (i = 2; i <= NF; i++) if (index($i, n "=") == 1) { print substr($i, length(n) + 2); exit } }'
+    for (i = 2; i <= NF; i++) if (index($i, n "=") == 1) { v = substr($i, length(n) + 2); break }
+    if (v ~ /^-?[0-9]+(\.[0-9]+)?$/) print v
+    exit }'
 }
 
 # The rows of bench_against_floor: MEASURE|KEY|UNIT|KIND|OP|GOAL. KIND "ratio": Lexidart's
@@ -95,14 +102,15 @@ floor_rows() {
   done
 }
 
-# idle_row PRESET OUTPUT QUICK: measured after the floor rows, whether or not they failed.
+# idle_row PRESET OUTPUT QUICK: measured after the floor rows, whether or not they failed; the
+# idle copy must then end with 0.
 idle_row() {
-  local idle
-  idle=$(field "$2" 'idle_cpu_ms=')
+  local idle code
+  idle=$(field "$2" 'idle_cpu_ms=') code=$(field "$2" 'exit_code=')
   if [ "$3" = 1 ]; then
     row "$1" 'Idle: CPU in 60 s' 'skipped (--quick)' '—' '—' '0 ms' '—'
-  elif [ -z "$idle" ]; then
-    row "$1" 'Idle: CPU in 60 s' 'failed: no figure' '—' '—' '0 ms' 'no'
+  elif [ -z "$idle" ] || [ "$code" != 0 ]; then
+    row "$1" 'Idle: CPU in 60 s' "failed: ${idle:+$idle ms, }exit code ${code:-unknown}" '—' '—' '0 ms' 'no'
   else
     row "$1" 'Idle: CPU in 60 s' "$idle ms" '—' '—' '0 ms' "$(meets "$idle" '=' 0)"
   fi

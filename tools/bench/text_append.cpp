@@ -17,30 +17,40 @@ constexpr int kRepetitions = 15;
 
 wchar_t UnitAt(int i) { return static_cast<wchar_t>(L'a' + i % 26); }
 
-// The checksums keep the compiler from dropping the work, and show that both built one text.
-unsigned AppendShared() {
+// The checksums keep the compiler from dropping the work, and show that both built one text:
+// FNV-1a over every unit and the length, taken after the timing.
+unsigned Checksum(const wchar_t* text, size_t length) {
+  unsigned hash = 2166136261u;
+  for (size_t i = 0; i < length; ++i) hash = (hash ^ text[i]) * 16777619u;
+  return (hash ^ static_cast<unsigned>(length)) * 16777619u;
+}
+
+unsigned AppendShared(double& seconds) {
+  const double start = Now();
   SharedText text;
   for (int i = 0; i < kUnits; ++i) {
     text.OpenBuffer(i + 1)[i] = UnitAt(i);
     text.CloseBuffer(i + 1);
   }
-  return static_cast<unsigned>(text.Length()) * 31u + text.Chars()[kUnits - 1];
+  seconds = Now() - start;
+  return Checksum(text.Chars(), static_cast<size_t>(text.Length()));
 }
 
-unsigned AppendWstring() {
+unsigned AppendWstring(double& seconds) {
+  const double start = Now();
   std::wstring text;
   for (int i = 0; i < kUnits; ++i) {
     text.push_back(UnitAt(i));
   }
-  return static_cast<unsigned>(text.size()) * 31u + text[kUnits - 1];
+  seconds = Now() - start;
+  return Checksum(text.data(), text.size());
 }
 
-double Best(unsigned (*append)(), unsigned& checksum) {
+double Best(unsigned (*append)(double&), unsigned& checksum) {
   double best = 1e30;
   for (int r = 0; r < kRepetitions; ++r) {
-    const double start = Now();
-    checksum = append();
-    const double elapsed = Now() - start;
+    double elapsed = 0;
+    checksum = append(elapsed);
     if (elapsed < best) best = elapsed;
   }
   return best;
@@ -51,8 +61,9 @@ double Best(unsigned (*append)(), unsigned& checksum) {
 int main() {
   unsigned sharedSum = 0, wstringSum = 0;
   // Interleaved warm-up, so that neither side alone pays for first touches of the heap.
-  AppendShared();
-  AppendWstring();
+  double ignored = 0;
+  AppendShared(ignored);
+  AppendWstring(ignored);
   const double shared = Best(AppendShared, sharedSum);
   const double wstring = Best(AppendWstring, wstringSum);
   std::printf("units %d, best of %d\n", kUnits, kRepetitions);

@@ -1,6 +1,6 @@
 // The commands of lexidart_e2e, the Windows-side driver of Lexidart's end-to-end tests. Each
 // command prints what it saw, one "key=value" line per fact, and answers 0 when it did what was
-// asked, 1 when the thing awaited never came, 2 for a usage error.
+// asked, 1 when the thing awaited never came, 2 for a usage error, 3 when this build cannot do it.
 #pragma once
 
 #include <windows.h>
@@ -55,6 +55,7 @@ int CommandFakeResident(const Arguments& args);
 int CommandHandOffBurst(const Arguments& args);
 int CommandPopupMenu(const Arguments& args);
 int CommandTrayIcons(const Arguments& args);
+int CommandHasIcon(const Arguments& args);
 int CommandDialog(const Arguments& args);
 int CommandNoDialog(const Arguments& args);
 int CommandFlood(const Arguments& args);

@@ -1,10 +1,12 @@
 // tray-icons: the icons that Wine's notification area shows, with their tips. Wine's tray keeps
 // one tooltip tool per icon, whose rectangle is empty once the icon has gone; the tools are read
 // through memory borrowed in the tray's process, since the tooltip messages carry pointers. The
-// tray is a 64-bit process, so only the 64-bit build can read its records.
+// tray is a 64-bit process, so only the 64-bit build can read its records. has-icon asks the
+// tray itself, which both builds can: a change of nothing to an icon succeeds only while it exists.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "E2eCommands.h"
 #include "framework/OwnedHandle.h"
@@ -80,7 +82,17 @@ int CommandTrayIcons(const Arguments& args) {
 
 int CommandTrayIcons(const Arguments&) {
   PrintLine(L"error", L"the tray's records can only be read by the 64-bit build");
-  return 2;
+  return 3;
 }
 
 #endif
+
+int CommandHasIcon(const Arguments& args) {
+  if (args.size() != 1) return 2;
+  NOTIFYICONDATAW record = {};
+  record.cbSize = NOTIFYICONDATAW_V2_SIZE;
+  record.hWnd = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(Number(args[0])));
+  record.uID = IDR_TRAY;
+  PrintLine(L"icon", Shell_NotifyIconW(NIM_MODIFY, &record) ? L"1" : L"0");
+  return 0;
+}

@@ -1,5 +1,5 @@
 // lexidart_e2e: what the end-to-end tests cannot do from a shell. Usage:
-//   wait-window MS                    the resident window exists (prints pid)
+//   wait-window MS                    the resident window exists (prints pid and window)
 //   wait-gone MS                      no resident window any more
 //   launch [--wait] COMMAND-LINE      CreateProcessW with this one string, so quotes arrive exactly;
 //                                     --wait prints the exit code
@@ -22,6 +22,11 @@
 //                                     its invariants checked as it goes (Soak.cpp)
 //   handoff-burst TEXT TEXT           two hand-offs queued before the resident copy runs again
 //   post MESSAGE WPARAM LPARAM...     posts to the resident window, once per LPARAM
+//   exit MS [--menu]                  E&xit, posted or (--menu) clicked in the tray menu; waits
+//                                     MS for the resident process to end and prints its exit
+//                                     code whole (Wine's own exit status keeps 8 bits of it)
+//   has-icon WINDOW                   whether the notification area holds WINDOW's icon
+//   clipboard-image MS                the clipboard offers an image and no text within MS
 //   taskbar-created                   broadcasts the shell's "TaskbarCreated"
 //   fake-resident MS [--delay MS] [--count N] [--no-window]
 //                                     holds the mutex (and a window) and prints the hand-offs
@@ -51,6 +56,7 @@ int WaitWindow(const Arguments& args) {
   const HWND window = WaitForResident(Number(args[0]));
   if (window == nullptr) return 1;
   PrintLine(L"pid", std::to_wstring(WindowProcessId(window)));
+  PrintLine(L"window", std::to_wstring(reinterpret_cast<ULONG_PTR>(window)));
   return 0;
 }
 
@@ -143,7 +149,42 @@ int Post(const Arguments& args) {
   const HWND window = WaitForResident(5000);
   if (window == nullptr) return 1;
   for (size_t i = 2; i < args.size(); ++i) {
-    PostMessageW(window, Number(args[0]), Number(args[1]), static_cast<LPARAM>(Number(args[i])));
+    if (!PostMessageW(window, Number(args[0]), Number(args[1]), static_cast<LPARAM>(Number(args[i]))))
+      return 1;
+  }
+  return 0;
+}
+
+int Exit(const Arguments& args) {
+  const bool menu = args.size() == 2 && args[1] == L"--menu";
+  if (args.size() != (menu ? 2u : 1u)) return Usage();
+  const HWND window = WaitForResident(5000);
+  if (window == nullptr) return 1;
+  const DWORD processId = WindowProcessId(window);
+  // Opened before the exit, so that the ended process's code can still be read.
+  KernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return 1;
+  const bool asked = menu ? PostMessageW(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_RBUTTONDOWN) &&
+                                PostMessageW(window, MSG_TRAY_NOTIFY, IDR_TRAY, WM_RBUTTONUP) &&
+                                ClickMenuRow(processId, 3, 5000)
+                          : PostMessageW(window, WM_COMMAND, ID_TRAY_EXIT, 0) != FALSE;
+  DWORD code = 0;
+  if (!asked || WaitForSingleObject(process.get(), Number(args[0])) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.get(), &code)) {
+    return 1;
+  }
+  PrintLine(L"exit", std::to_wstring(code));
+  return 0;
+}
+
+int ClipboardImage(const Arguments& args) {
+  if (args.size() != 1) return Usage();
+  // Wine offers X's image/png as "PNG", and a bitmap made from it.
+  const UINT png = RegisterClipboardFormatW(L"PNG");
+  const ULONGLONG end = GetTickCount64() + Number(args[0]);
+  while (!IsClipboardFormatAvailable(png) || IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+    if (GetTickCount64() > end) return 1;
+    Sleep(20);
   }
   return 0;
 }
@@ -183,6 +224,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"copydata") return CopyData(args);
   if (command == L"handoff-burst") return CommandHandOffBurst(args);
   if (command == L"post") return Post(args);
+  if (command == L"exit") return Exit(args);
+  if (command == L"has-icon") return CommandHasIcon(args);
+  if (command == L"clipboard-image") return ClipboardImage(args);
   if (command == L"taskbar-created") return TaskbarCreated(args);
   if (command == L"fake-resident") return CommandFakeResident(args);
   if (command == L"menu") return CommandPopupMenu(args);

@@ -4,7 +4,9 @@
 // lookup (KeywordLog.h) and, for demos, shows it (LookupPopup.h).
 //
 // Behaviour is chosen per call by environment variables of the calling process:
-//   LEXIDART_HELP_LOG         file to append one line per KeywordSearch call to
+//   LEXIDART_HELP_LOG         file to append one line per KeywordSearch call to; a line that
+//                             cannot be written ends the calling process with exit code 108, so
+//                             that no lookup goes unrecorded in silence
 //   LEXIDART_HELP_FAIL        HRESULT (hex, 0x optional) that KeywordSearch returns; with a
 //                             failure code the error information is set first
 //   LEXIDART_HELP_FAIL_TEXT   description of that error information
@@ -42,6 +44,8 @@ HINSTANCE moduleInstance = nullptr;
 std::atomic<long> moduleUsers{0};
 
 constexpr wchar_t kErrorSource[] = L"Lexidart.HelpStandIn";
+// Below 256, so that Wine's 8-bit exit status keeps it.
+constexpr UINT kLogWriteFailedExitCode = 108;
 
 std::optional<std::wstring> Environment(const wchar_t* name) {
   std::wstring value(64, L'\0');
@@ -221,7 +225,8 @@ class HelpSystem final : public IVsHelpSystem, public ISupportErrorInfo {
       entry.reserved = reserved;
       entry.result = hr;
       entry.keyword = keyword;
-      AppendLogLine(path->c_str(), FormatLogLine(entry));
+      if (!AppendLogLine(path->c_str(), FormatLogLine(entry)))
+        TerminateProcess(GetCurrentProcess(), kLogWriteFailedExitCode);
     }
     if (keyword && SwitchOn(L"LEXIDART_HELP_SHOW"))
       ShowLookupPopup(L"Help lookup: " + EscapeKeyword(keyword));

@@ -17,7 +17,8 @@ if [ $# -ne 3 ]; then
   echo "usage: $0 [-u] PREFIX DLL-DIR-WIN32 DLL-DIR-WIN64" >&2
   exit 2
 fi
-export WINEPREFIX=$(cd "$1" && pwd)
+WINEPREFIX=$(cd "$1" && pwd)
+export WINEPREFIX
 dll=lexidart-help.dll
 
 # Wine's Z: drive is the Unix root, which spares a winepath process per DLL.

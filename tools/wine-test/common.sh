@@ -20,3 +20,16 @@ fix_preload() {
     printf '%s' "$fix/\$LIB/lexidart-qemu-fix.so"
   fi
 }
+
+# The processes of this session's prefix (WINEPREFIX) that run PROGRAM, as "pid: command line":
+# Wine shows a program's Windows command line, the program's path first.
+programs_running() {  # program file name
+  local p line first
+  for p in /proc/[0-9]*; do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "$p/environ" 2>/dev/null || continue
+    line=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null) || continue
+    first=${line,,} first=${first%%.exe*}.exe
+    [[ $first == *"\\${1,,}" ]] && echo "${p#/proc/}: $line"
+  done
+  return 0
+}
