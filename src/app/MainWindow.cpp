@@ -57,6 +57,10 @@ BOOL MainWindow::RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     result = LookUpClipboardOnHotKey(wParam);
     return TRUE;
   }
+  if (message == WM_TIMER && wParam == TIMER_HOTKEY_RELEASE) {
+    result = WatchHotKeyRelease();
+    return TRUE;
+  }
   if (IsCommand(message, wParam, ID_TRAY_EXIT)) {
     result = Exit();
     return TRUE;
@@ -105,7 +109,23 @@ LRESULT MainWindow::RunPendingLookup() noexcept {
 }
 
 LRESULT MainWindow::LookUpClipboardOnHotKey(WPARAM hotKeyId) noexcept {
-  if (hotKeyId == HOTKEY_LOOKUP) LookUpClipboard();
+  if (hotKeyId != HOTKEY_LOOKUP) return 0;
+  // A held key repeats its hot key where the system ignores MOD_NOREPEAT: a press that comes
+  // while the key seen down at the last one has not been seen released is a repeat.
+  if (hotKeyHeld) return 0;
+  if (GetAsyncKeyState(HOTKEY_LOOKUP_KEY) < 0 &&
+      SetTimer(windowHandle, TIMER_HOTKEY_RELEASE, HOTKEY_RELEASE_POLL_MS, nullptr) != 0) {
+    hotKeyHeld = true;
+  }
+  LookUpClipboard();
+  return 0;
+}
+
+LRESULT MainWindow::WatchHotKeyRelease() noexcept {
+  if (GetAsyncKeyState(HOTKEY_LOOKUP_KEY) >= 0) {
+    KillTimer(windowHandle, TIMER_HOTKEY_RELEASE);
+    hotKeyHeld = false;
+  }
   return 0;
 }
 

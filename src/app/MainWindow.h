@@ -35,11 +35,17 @@ class MainWindow : public FrameWindow, public TrayIcon {
   LRESULT StoreHandOff(const COPYDATASTRUCT* data) noexcept;
   LRESULT RunPendingLookup() noexcept;
   LRESULT LookUpClipboardOnHotKey(WPARAM hotKeyId) noexcept;
+  LRESULT WatchHotKeyRelease() noexcept;
   LRESULT LookUpClipboardOnSearch() noexcept;
   LRESULT ShowAboutBox() noexcept;
   LRESULT Exit();
   void RunLookup(const LookupRequest& request) noexcept;
 
+  // While the hot key's letter, down at a press, has not been seen released, polled this often.
+  static constexpr UINT_PTR TIMER_HOTKEY_RELEASE = 1;
+  static constexpr UINT HOTKEY_RELEASE_POLL_MS = 50;
+
   SharedText pendingQuery;
   LookupNest lookups;
+  bool hotKeyHeld = false;
 };

@@ -349,14 +349,26 @@ group_trigger_flood() {
   done
   help_mode present
   second_copy Settled
-  stop_resident
-  # The process has ended: the log is complete. Every lookup of the pumping floods names what
-  # was on the clipboard or handed over, and the last is the hand-off after them.
+  # The hand-off after the floods comes last: once it is logged, every lookup of theirs names
+  # what was on the clipboard or handed over.
+  local deadline=$((SECONDS + 60))
+  until [ "$(tail -n 1 "$log" | sed 's/.* keyword="//; s/"$//')" == Settled ] || [ $SECONDS -ge $deadline ]; do
+    sleep 0.1
+  done
   take_new_keywords
-  out=$(grep -cvxE 'Kept|Pending|Next0|Pump[0-9]+|Settled' <<<"$fresh")
+  out=$(grep -cvxE 'Kept|Pending|Next0|Pump[0-9]+|Settled' <<<"$fresh" || true)
   expect_eq "pumping floods: lookups of names never given" "$out" 0
   expect_eq "pumping floods: the last lookup" "$(tail -n 1 <<<"$fresh")" Settled
   echo "pumping floods: $(wc -l <<<"$fresh") lookups for $((5 * n)) triggers"
+
+  # Held for two seconds, the key repeats; the hot key fires once all the same.
+  set_clipboard Held
+  xdotool keydown ctrl+shift+a
+  sleep 2
+  xdotool keyup a shift ctrl
+  expect_lookups "a held hot key" Held
+  expect_resident "after the floods"
+  stop_resident
 }
 
 # A seeded random run of SOAK_EVENTS events of every kind, its invariants checked after each
@@ -367,9 +379,11 @@ group_soak() {
   help_mode present
   start_resident
   # Its lines as they come: where a run stalls shows.
-  tool soak "$seed" "${SOAK_EVENTS:-10000}" "$LEXIDART_HELP_MODE_FILE" "$LEXIDART_HELP_LOG" | tee "$work/soak.out"
-  [ "${PIPESTATUS[0]}" == 0 ] || fail "soak: $(grep '^error=' "$work/soak.out")"
+  tool soak "$seed" "${SOAK_EVENTS:-10000}" "$LEXIDART_HELP_MODE_FILE" "$LEXIDART_HELP_LOG" | tee "$work/soak.out" ||
+    fail "soak: $(grep '^error=' "$work/soak.out")"
   out=$(cat "$work/soak.out")
+  # The soak has checked its lookups itself.
+  take_new_keywords
   echo "soak, seed $seed: $(grep -E '^(events|lookups|checked|boxes_closed)=' <<<"$out" | tr '\n' ' ')in $((SECONDS - started)) s"
   expect_resident "after the soak"
   stop_resident
