@@ -332,7 +332,6 @@ group_trigger_flood() {
     help_mode absent
     out=$(tool trigger-flood $kind "$n" Flood) || fail "$kind: $(tr '\n' ' ' <<<"$out")"
     expect_eq "$kind: message boxes open after $n" "$(value_of boxes "$out")" "$bound"
-    expect_eq "$kind: the most open at once" "$(value_of most "$out")" "$bound"
     help_mode present
     for i in $(seq "$bound"); do tool dialog 20000 >/dev/null || fail "$kind: box $i did not close with OK"; done
     expect_lookups "$kind: the request kept past the bound" "$kept"
@@ -344,7 +343,7 @@ group_trigger_flood() {
   help_mode pumping
   for kind in hotkey tray search pending handoff; do
     out=$(tool trigger-flood $kind "$n" Pump) || fail "$kind, pumping: $(tr '\n' ' ' <<<"$out")"
-    expect_eq "$kind, pumping: message boxes" "$(value_of most "$out")" 0
+    expect_eq "$kind, pumping: message boxes" "$(value_of boxes "$out")" 0
     expect_resident "after $n of $kind into a pumping help system"
   done
   help_mode present

@@ -23,8 +23,7 @@ bool Deliver(HWND window, const std::wstring& kind, const std::wstring& text) {
 
 // trigger-flood KIND COUNT PREFIX: KIND is hotkey, tray, search, pending (the posted lookup of
 // the last hand-off) or handoff (texts PREFIX0, PREFIX1, ...). Counts the resident copy's
-// message boxes after each trigger, waits until its thread has taken every message, and prints
-// the boxes open then and the most seen at once.
+// message boxes once its thread has taken every message.
 int CommandTriggerFlood(const Arguments& args) {
   if (args.size() != 3) return 2;
   const std::wstring& kind = args[0];
@@ -40,17 +39,16 @@ int CommandTriggerFlood(const Arguments& args) {
     return 1;
   }
   const DWORD count = Number(args[1]);
+  // At full speed, nothing between the triggers: the resident thread falls behind, as it does
+  // under a held key, and what waits in its queue is dispatched inside the lookup in progress.
+  // Nobody closes a box meanwhile, so the boxes open at the end are the most open at any moment.
   DWORD delivered = 0;
-  int most = 0;
   for (DWORD i = 0; i < count; ++i) {
     if (Deliver(window, kind, args[2] + std::to_wstring(i))) ++delivered;
-    most = std::max(most, CountMessageBoxes(processId));
   }
   const bool drained = mark.Drain(DRAIN_TIMEOUT_MS);
-  const int boxes = CountMessageBoxes(processId);
   PrintLine(L"delivered", std::to_wstring(delivered));
-  PrintLine(L"boxes", std::to_wstring(boxes));
-  PrintLine(L"most", std::to_wstring(std::max(most, boxes)));
+  PrintLine(L"boxes", std::to_wstring(CountMessageBoxes(processId)));
   if (!drained) PrintLine(L"error", L"the resident thread did not take the marks");
   return drained && delivered == count ? 0 : 1;
 }

@@ -16,7 +16,7 @@
 //   usage                             the resident copy's handles, private bytes, GDI and USER
 //                                     objects
 //   trigger-flood KIND COUNT PREFIX   COUNT triggers of one kind back to back (TriggerFlood.cpp);
-//                                     prints the message boxes open after and the most at once
+//                                     prints the message boxes open after them
 //   soak SEED EVENTS MODE-FILE LOG-FILE
 //                                     a seeded random run of every trigger and interference,
 //                                     its invariants checked as it goes (Soak.cpp)
