@@ -81,7 +81,7 @@ LRESULT MainWindow::HandleCreate() {
   if (SUCCEEDED(AddIcon(windowHandle))) SetTip(L"Lexidart");
   // Fails when another program owns Ctrl+Shift+A; everything else works without it. A held key
   // fires once where the system knows MOD_NOREPEAT; a system that refuses the flag gets the key
-  // without it, and then the nest keeps a held key's repeats to one lookup past the full nest.
+  // without it, and one that ignores it (Wine) has the repeats dropped by the hot key's handler.
   if (!RegisterHotKey(windowHandle, HOTKEY_LOOKUP, HOTKEY_LOOKUP_MODIFIERS | MOD_NOREPEAT,
                       HOTKEY_LOOKUP_KEY) &&
       GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED) {

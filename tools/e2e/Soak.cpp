@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int CHECK_EVERY = 500;
-constexpr unsigned long long PRIVATE_SLACK = 64 * 1024;
+constexpr unsigned long long PRIVATE_SLACK = 64ull * 1024;
 constexpr DWORD DRAIN_TIMEOUT_MS = 60000;
 constexpr DWORD WINDOW_TIMEOUT_MS = 10000;
 constexpr DWORD MEGA_UNITS = 512 * 1024;
