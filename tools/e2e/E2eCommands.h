@@ -44,7 +44,7 @@ struct UsageFigures {
   std::wstring handleTypes;
   std::vector<std::wstring> objects;
   unsigned long long privateBytes = 0;
-  LONG gdi = 0, windows = 0, menus = 0, icons = 0;
+  LONG gdi = 0, deviceContexts = 0, windows = 0, menus = 0, icons = 0;
 };
 bool MeasureUsage(HWND resident, UsageFigures& figures);
 

@@ -323,9 +323,10 @@ bool Soak::Checkpoint() {
     counted = true;
   }
   const auto report = [](const UsageFigures& u) {
-    return std::to_wstring(u.handles) + L" handles, " + std::to_wstring(u.gdi) + L" GDI, " +
-           std::to_wstring(u.windows) + L"+" + std::to_wstring(u.menus) + L"+" + std::to_wstring(u.icons) +
-           L" USER, " + std::to_wstring(u.privateBytes) + L" private bytes";
+    return std::to_wstring(u.handles) + L" handles, " + std::to_wstring(u.gdi) + L" GDI (" +
+           std::to_wstring(u.deviceContexts) + L" device contexts), " + std::to_wstring(u.windows) + L"+" +
+           std::to_wstring(u.menus) + L"+" + std::to_wstring(u.icons) + L" USER, " +
+           std::to_wstring(u.privateBytes) + L" private bytes";
   };
   PrintLine(L"checkpoint", std::to_wstring(index) + L": " + report(now2) + L"; " + std::to_wstring(lookups) +
                                L" lookups, " + std::to_wstring(checked) + L" checked, " +
@@ -415,9 +416,10 @@ int Soak::Run(DWORD events) {
   if (!mark->Ready()) return Fail(L"cannot hook the resident thread"), 1;
   if (!SetHelp(Help::Present) || !SetClipboard(L"SoakClipboard")) return 1;
   NewKeywords();
-  // What Wine makes once for good, or keeps for the most windows ever shown at once (its caches
-  // of device contexts and the like), is there before the first count: every window the soak
-  // shows, and a full nest of boxes of either kind with the About box and the menu over them.
+  // What Wine makes once for good (the boxes' icons, the menu's bitmaps and the like) is there
+  // before the first count: every window the soak shows, and a full nest of boxes of either
+  // kind with the About box and the menu over them. Its cache of device contexts is fixed by
+  // the count itself (UsageHook.cpp).
   if (!Step(Event::HandOff) || !Step(Event::Taskbar)) return 1;
   for (const Help mode : {Help::Absent, Help::Failing}) {
     if (!SetHelp(mode)) return 1;

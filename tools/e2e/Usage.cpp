@@ -123,6 +123,7 @@ bool MeasureUsage(HWND resident, UsageFigures& figures) {
   UsageCounts counts = {};
   if (!CountInside(resident, counts)) return false;
   figures.gdi = counts.gdiObjects;
+  figures.deviceContexts = counts.deviceContexts;
   figures.windows = counts.windows;
   figures.menus = counts.menus;
   figures.icons = counts.icons;
@@ -144,6 +145,7 @@ int CommandUsage(const Arguments& args) {
   for (const std::wstring& object : figures.objects) PrintLine(L"object", object);
   PrintLine(L"private", std::to_wstring(figures.privateBytes));
   PrintLine(L"gdi", std::to_wstring(figures.gdi));
+  PrintLine(L"gdi_device_contexts", std::to_wstring(figures.deviceContexts));
   PrintLine(L"user", std::to_wstring(figures.windows + figures.menus + figures.icons));
   PrintLine(L"user_parts", std::to_wstring(figures.windows) + L" windows, " + std::to_wstring(figures.menus) +
                                L" menus, " + std::to_wstring(figures.icons) + L" icons");

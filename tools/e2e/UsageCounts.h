@@ -7,6 +7,7 @@
 struct UsageCounts {
   LONG filled;  // 1 once the hook has counted
   LONG gdiObjects;
+  LONG deviceContexts;  // of them, the device contexts (Wine keeps a cache of them)
   LONG windows;
   LONG menus;
   LONG icons;  // icons and cursors

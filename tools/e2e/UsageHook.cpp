@@ -12,12 +12,13 @@ namespace {
 constexpr UINT_PTR TABLE_SIZE = 0x10000;
 constexpr UINT_PTR FIRST_USER_HANDLE = 0x20;
 
-LONG CountGdiObjects() {
-  LONG count = 0;
+void CountGdiObjects(LONG& objects, LONG& deviceContexts) {
+  objects = deviceContexts = 0;
   for (UINT_PTR index = 1; index < TABLE_SIZE; ++index) {
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
+    const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(index));
+    if (type != 0) ++objects;
+    if (type == OBJ_DC) ++deviceContexts;
   }
-  return count;
 }
 
 LONG CountMenus() {
@@ -70,6 +71,26 @@ LONG CountWindows() {
   return tally.count;
 }
 
+// Wine keeps a device context for each window that has taken one, until its cache holds 64;
+// when a window goes, its contexts wait for the next window rather than being freed. Left alone,
+// the count follows the most windows that ever painted at once, which timing decides. Taking
+// more than the cache holds, all at once, in windows of our own, fixes it at that number plus
+// the contexts still taken elsewhere, so that a context never given back still shows.
+void FillDeviceContextCache() {
+  constexpr int kWindows = 96;
+  HWND windows[kWindows] = {};
+  HDC contexts[kWindows] = {};
+  for (int i = 0; i < kWindows; ++i) {
+    windows[i] =
+        CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (windows[i] != nullptr) contexts[i] = GetDC(windows[i]);
+  }
+  for (int i = 0; i < kWindows; ++i) {
+    if (contexts[i] != nullptr) ReleaseDC(windows[i], contexts[i]);
+    if (windows[i] != nullptr) DestroyWindow(windows[i]);
+  }
+}
+
 void Report(DWORD probeId) {
   wchar_t name[64];
   UsageSectionName(probeId, name);
@@ -78,7 +99,8 @@ void Report(DWORD probeId) {
   const MappedView view(MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof(UsageCounts)));
   if (!view) return;
   auto* counts = static_cast<UsageCounts*>(view.get());
-  counts->gdiObjects = CountGdiObjects();
+  FillDeviceContextCache();
+  CountGdiObjects(counts->gdiObjects, counts->deviceContexts);
   counts->windows = CountWindows();
   counts->menus = CountMenus();
   counts->icons = CountIcons();
