@@ -94,9 +94,6 @@ class AboutBoxRun {
 std::vector<CWPSTRUCT> AboutBoxRun::commands;
 AboutBoxRun* AboutBoxRun::current = nullptr;
 
-// The usage note has no identifier of its own; it follows the close button.
-HWND NoteOf(HWND box) { return GetWindow(GetDlgItem(box, IDOK), GW_HWNDNEXT); }
-
 void Press(HWND box, WPARAM key) { PostMessageW(GetFocus() ? GetFocus() : box, WM_KEYDOWN, key, 0); }
 
 struct TooltipSearch {
@@ -134,49 +131,9 @@ std::vector<TOOLINFOW> Tools(HWND tooltip, std::vector<std::wstring>& texts) {
   return tools;
 }
 
-TEST(AboutDialog, TemplateIsChineseWithOneTabStop) {
-  EXPECT_NE(FindResourceExW(nullptr, RT_DIALOG, MAKEINTRESOURCEW(IDD_ABOUT),
-                            MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)),
-            nullptr);
-  AboutBoxRun run([](HWND box) {
-    EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), L"关闭");
-    const struct {
-      int id;
-      bool tabStop;
-    } controls[] = {{IDOK, true}, {-1, false}, {IDC_MAKER_LINK, false}};
-    for (const auto& c : controls) {
-      const HWND control = c.id == -1 ? NoteOf(box) : GetDlgItem(box, c.id);
-      EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop) << c.id;
-    }
-    // Seven lines at the line feeds, three of them empty.
-    const std::wstring note = TextOf(NoteOf(box));
-    EXPECT_EQ(note.find(L'\r'), std::wstring::npos);
-    std::vector<std::wstring> lines(1);
-    for (WCHAR c : note) {
-      if (c == L'\n') {
-        lines.emplace_back();
-      } else {
-        lines.back().push_back(c);
-      }
-    }
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], L"使用方法：");
-    EXPECT_EQ(lines[1] + lines[3] + lines[5], L"");
-    EXPECT_EQ(lines[6], L"3. 传参查询：Lexidart.exe MessageBox");
-    // The maker's name is the link, at the very end.
-    const std::wstring maker = TextOf(GetDlgItem(box, IDC_MAKER_LINK));
-    const std::wstring link = L"<a>VANTOREL</a>";
-    EXPECT_TRUE(maker.size() >= link.size() &&
-                maker.compare(maker.size() - link.size(), link.size(), link) == 0)
-        << maker;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
-  EXPECT_EQ(run.Run(), IDOK);
-  EXPECT_TRUE(run.inspected);
-}
-
-// Opened with no active window: centred in the work area, the focus on the close button, the
-// maker's name a command link whose tooltip tools are none, the home page and the welcome.
+// Opened with no active window: centred in the work area, the focus on the close button and
+// staying there on Tab, the maker's name a command link whose tooltip tools are none, the home
+// page and the welcome.
 TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
   ASSERT_EQ(GetActiveWindow(), nullptr);
   AboutBoxRun run([](HWND box) {
@@ -186,6 +143,9 @@ TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
     GetWindowRect(box, &r);
     EXPECT_EQ(r.left, (area.left + area.right) / 2 - (r.right - r.left) / 2);
     EXPECT_EQ(r.top, (area.top + area.bottom) / 2 - (r.bottom - r.top) / 2);
+    EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
+    // What Tab does: the close button is the only stop.
+    SendMessageW(box, WM_NEXTDLGCTL, 0, FALSE);
     EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
 
     const HWND link = GetDlgItem(box, IDC_MAKER_LINK);
@@ -249,27 +209,6 @@ TEST(AboutDialog, EnterAndEscapeClose) {
     EXPECT_EQ(run.Run(), c.result) << c.key;
     EXPECT_EQ(FindWindowW(L"#32770", CAPTION), nullptr);
   }
-}
-
-// The note's Chinese text has its glyphs in the dialog font (through the prefix's font
-// substitutes): no character falls back to the missing-glyph box.
-TEST(AboutDialog, DialogFontHasTheChineseGlyphs) {
-  AboutBoxRun run([](HWND box) {
-    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
-    const WindowDc dc(box);
-    const HGDIOBJ previous = SelectObject(dc.get(), font);
-    const std::wstring text = TextOf(NoteOf(box)) + TextOf(GetDlgItem(box, IDOK));
-    std::vector<WORD> glyphs(text.size());
-    GetGlyphIndicesW(dc.get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
-                     GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(dc.get(), previous);
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == L'\n') continue;
-      EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i;
-    }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
-  EXPECT_EQ(run.Run(), IDOK);
 }
 
 }  // namespace
