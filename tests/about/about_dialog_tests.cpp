@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientSnapshot.h"
@@ -29,25 +30,29 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
   return FALSE;
 }
 
-// Runs the box and calls `inspect` from inside its modal loop, once the box is up. A box still
-// open a minute later, far beyond any load, is a failure and is closed, so that a test never
-// hangs; nothing the inspection raises crosses the timer's caller.
+// Runs the box and calls `inspect` from inside its modal loop, once the box is up. The box runs
+// on a thread of its own, which starts with no active window, focus or input that earlier tests
+// left behind. A box still open a minute later, far beyond any load, is a failure and is closed,
+// so that a test never hangs; nothing the inspection raises crosses the timer's caller.
 class AboutBoxRun {
  public:
   explicit AboutBoxRun(std::function<void(HWND)> inspection) : inspect(std::move(inspection)) {
     current = this;
     commands.clear();
-    hook.reset(SetWindowsHookExW(WH_CALLWNDPROC, RecordCommand, nullptr, GetCurrentThreadId()));
   }
   ~AboutBoxRun() { current = nullptr; }
   AboutBoxRun(const AboutBoxRun&) = delete;
   AboutBoxRun& operator=(const AboutBoxRun&) = delete;
 
   INT_PTR Run() {
-    start = GetTickCount64();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
-    const INT_PTR result = RunAboutBox();
-    KillTimer(nullptr, timer);
+    INT_PTR result = 0;
+    std::thread([this, &result] {
+      const HookHandle hook(SetWindowsHookExW(WH_CALLWNDPROC, RecordCommand, nullptr, GetCurrentThreadId()));
+      start = GetTickCount64();
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
+      result = RunAboutBox();
+      KillTimer(nullptr, timer);
+    }).join();
     return result;
   }
 
@@ -87,7 +92,6 @@ class AboutBoxRun {
 
   static AboutBoxRun* current;
   std::function<void(HWND)> inspect;
-  HookHandle hook;
   ULONGLONG start = 0;
 };
 
@@ -131,12 +135,12 @@ std::vector<TOOLINFOW> Tools(HWND tooltip, std::vector<std::wstring>& texts) {
   return tools;
 }
 
-// Opened with no active window: centred in the work area, the focus on the close button and
-// staying there on Tab, the maker's name a command link whose tooltip tools are none, the home
-// page and the welcome.
+// Opened with no active window: unowned and centred in the work area, the focus on the close
+// button and staying there on Tab, the maker's name a command link whose tooltip tools are none,
+// the home page and the welcome.
 TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
-  ASSERT_EQ(GetActiveWindow(), nullptr);
   AboutBoxRun run([](HWND box) {
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
     RECT area;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     RECT r;
