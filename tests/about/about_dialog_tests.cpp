@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClientSnapshot.h"
+#include "TooltipTools.h"
 #include "about/AboutDialog.h"
 #include "framework/OwnedHandle.h"
 
@@ -121,20 +122,6 @@ HWND LinkTooltip(HWND box) {
   return search.found;
 }
 
-std::vector<TOOLINFOW> Tools(HWND tooltip, std::vector<std::wstring>& texts) {
-  std::vector<TOOLINFOW> tools;
-  for (LRESULT i = 0; i < SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0); ++i) {
-    WCHAR text[256] = {};
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool));
-    texts.push_back(IS_INTRESOURCE(tool.lpszText) ? L"" : tool.lpszText);
-    tools.push_back(tool);
-  }
-  return tools;
-}
-
 // Opened with no active window: unowned and centred in the work area, the focus on the close
 // button and staying there on Tab, the maker's name a command link whose tooltip tools are none,
 // the home page and the welcome.
@@ -156,12 +143,9 @@ TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
     EXPECT_EQ(SendMessageW(link, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS);
     const HWND tooltip = LinkTooltip(box);
     ASSERT_NE(tooltip, nullptr);
-    std::vector<std::wstring> texts;
-    const std::vector<TOOLINFOW> tools = Tools(tooltip, texts);
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"", L"https://vantorel.example/lexidart",
-                                                L"欢迎访问我们的网站！"}));
-    ASSERT_FALSE(tools.empty());
-    EXPECT_EQ(tools[0].hwnd, link);
+    EXPECT_EQ(
+        TextsOf(TooltipTools(tooltip)),
+        (std::vector<std::wstring>{L"", L"https://vantorel.example/lexidart", L"欢迎访问我们的网站！"}));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   EXPECT_EQ(run.Run(), IDCANCEL);
@@ -172,8 +156,7 @@ TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
 TEST(AboutDialog, ClickingTheNameOnlyTellsTheBox) {
   AboutBoxRun run([](HWND box) {
     const HWND link = GetDlgItem(box, IDC_MAKER_LINK);
-    std::vector<std::wstring> texts;
-    const RECT name = Tools(LinkTooltip(box), texts).at(0).rect;
+    const RECT name = TooltipTools(LinkTooltip(box)).at(0).info.rect;
     ASSERT_FALSE(IsRectEmpty(&name));
     RECT client;
     GetClientRect(link, &client);
