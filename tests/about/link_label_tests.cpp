@@ -199,17 +199,16 @@ class LinkInputTest : public LinkLabelTest {
     return host.AddLink(LLS_MARKUP | LLS_COMMAND | extraStyle, SS_LEFT, L"Before the link <a>Link</a>", 500,
                         BOUNDS);
   }
-  // The pointer really there: Wine may report the old position for a moment after a move.
-  static bool MovePointer(POINT to) {
-    SetCursorPos(to.x, to.y);
-    for (int i = 0; i < 100; ++i) {
-      PumpMessages();
-      POINT at = {};
-      GetCursorPos(&at);
-      if (at.x == to.x && at.y == to.y) return true;
-      Sleep(10);
-    }
-    return false;
+  // Moves the host so that the control's client point lies under the pointer, wherever that is:
+  // the pointer itself never moves, so nothing waits for it to arrive.
+  void PutUnderPointer(HWND control, LPARAM point) {
+    POINT pointer = {};
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    const POINT at = OnScreen(control, point);
+    RECT r;
+    GetWindowRect(host.Window(), &r);
+    ASSERT_TRUE(SetWindowPos(host.Window(), nullptr, r.left + pointer.x - at.x, r.top + pointer.y - at.y, 0,
+                             0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   }
   // Where the pointer and the link are on the screen, for a failure's message.
   static std::string PointerAndLink(const LinkLabel& link) {
@@ -239,16 +238,17 @@ TEST_F(LinkInputTest, SetCursorOverALiveLink) {
 
   SendMessageW(control, WM_MOUSEMOVE, 0, overLink);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
-  ASSERT_TRUE(MovePointer(OnScreen(control, overLink)));
+  PutUnderPointer(control, overLink);
   LRESULT result = -1;
   EXPECT_TRUE(link.RouteMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result, 0))
       << PointerAndLink(link);
   EXPECT_EQ(result, 1);
 
-  ASSERT_TRUE(MovePointer(OnScreen(control, beside)));
+  PutUnderPointer(control, beside);
   EXPECT_FALSE(link.RouteMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
-                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result, 0));
+                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result, 0))
+      << PointerAndLink(link);
   EXPECT_FALSE(link.RouteMessage(control, WM_MOUSEMOVE, 0, beside, result, 0));
 }
 
