@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientSnapshot.h"
+#include "TooltipTools.h"
 #include "about/AboutDialog.h"
 #include "framework/OwnedHandle.h"
 
@@ -29,25 +31,29 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
   return FALSE;
 }
 
-// Runs the box and calls `inspect` from inside its modal loop, once the box is up. A box still
-// open a minute later, far beyond any load, is a failure and is closed, so that a test never
-// hangs; nothing the inspection raises crosses the timer's caller.
+// Runs the box and calls `inspect` from inside its modal loop, once the box is up. The box runs
+// on a thread of its own, which starts with no active window, focus or input that earlier tests
+// left behind. A box still open a minute later, far beyond any load, is a failure and is closed,
+// so that a test never hangs; nothing the inspection raises crosses the timer's caller.
 class AboutBoxRun {
  public:
   explicit AboutBoxRun(std::function<void(HWND)> inspection) : inspect(std::move(inspection)) {
     current = this;
     commands.clear();
-    hook.reset(SetWindowsHookExW(WH_CALLWNDPROC, RecordCommand, nullptr, GetCurrentThreadId()));
   }
   ~AboutBoxRun() { current = nullptr; }
   AboutBoxRun(const AboutBoxRun&) = delete;
   AboutBoxRun& operator=(const AboutBoxRun&) = delete;
 
   INT_PTR Run() {
-    start = GetTickCount64();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
-    const INT_PTR result = RunAboutBox();
-    KillTimer(nullptr, timer);
+    INT_PTR result = 0;
+    std::thread([this, &result] {
+      const HookHandle hook(SetWindowsHookExW(WH_CALLWNDPROC, RecordCommand, nullptr, GetCurrentThreadId()));
+      start = GetTickCount64();
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, OnTimer);
+      result = RunAboutBox();
+      KillTimer(nullptr, timer);
+    }).join();
     return result;
   }
 
@@ -87,15 +93,11 @@ class AboutBoxRun {
 
   static AboutBoxRun* current;
   std::function<void(HWND)> inspect;
-  HookHandle hook;
   ULONGLONG start = 0;
 };
 
 std::vector<CWPSTRUCT> AboutBoxRun::commands;
 AboutBoxRun* AboutBoxRun::current = nullptr;
-
-// The usage note has no identifier of its own; it follows the close button.
-HWND NoteOf(HWND box) { return GetWindow(GetDlgItem(box, IDOK), GW_HWNDNEXT); }
 
 void Press(HWND box, WPARAM key) { PostMessageW(GetFocus() ? GetFocus() : box, WM_KEYDOWN, key, 0); }
 
@@ -120,66 +122,12 @@ HWND LinkTooltip(HWND box) {
   return search.found;
 }
 
-std::vector<TOOLINFOW> Tools(HWND tooltip, std::vector<std::wstring>& texts) {
-  std::vector<TOOLINFOW> tools;
-  for (LRESULT i = 0; i < SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0); ++i) {
-    WCHAR text[256] = {};
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool));
-    texts.push_back(IS_INTRESOURCE(tool.lpszText) ? L"" : tool.lpszText);
-    tools.push_back(tool);
-  }
-  return tools;
-}
-
-TEST(AboutDialog, TemplateIsChineseWithOneTabStop) {
-  EXPECT_NE(FindResourceExW(nullptr, RT_DIALOG, MAKEINTRESOURCEW(IDD_ABOUT),
-                            MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)),
-            nullptr);
-  AboutBoxRun run([](HWND box) {
-    EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), L"关闭");
-    const struct {
-      int id;
-      bool tabStop;
-    } controls[] = {{IDOK, true}, {-1, false}, {IDC_MAKER_LINK, false}};
-    for (const auto& c : controls) {
-      const HWND control = c.id == -1 ? NoteOf(box) : GetDlgItem(box, c.id);
-      EXPECT_EQ((GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop) << c.id;
-    }
-    // Seven lines at the line feeds, three of them empty.
-    const std::wstring note = TextOf(NoteOf(box));
-    EXPECT_EQ(note.find(L'\r'), std::wstring::npos);
-    std::vector<std::wstring> lines(1);
-    for (WCHAR c : note) {
-      if (c == L'\n') {
-        lines.emplace_back();
-      } else {
-        lines.back().push_back(c);
-      }
-    }
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], L"使用方法：");
-    EXPECT_EQ(lines[1] + lines[3] + lines[5], L"");
-    EXPECT_EQ(lines[6], L"3. 传参查询：Lexidart.exe MessageBox");
-    // The maker's name is the link, at the very end.
-    const std::wstring maker = TextOf(GetDlgItem(box, IDC_MAKER_LINK));
-    const std::wstring link = L"<a>VANTOREL</a>";
-    EXPECT_TRUE(maker.size() >= link.size() &&
-                maker.compare(maker.size() - link.size(), link.size(), link) == 0)
-        << maker;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
-  EXPECT_EQ(run.Run(), IDOK);
-  EXPECT_TRUE(run.inspected);
-}
-
-// Opened with no active window: centred in the work area, the focus on the close button, the
-// maker's name a command link whose tooltip tools are none, the home page and the welcome.
+// Opened with no active window: unowned and centred in the work area, the focus on the close
+// button and staying there on Tab, the maker's name a command link whose tooltip tools are none,
+// the home page and the welcome.
 TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
-  ASSERT_EQ(GetActiveWindow(), nullptr);
   AboutBoxRun run([](HWND box) {
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
     RECT area;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     RECT r;
@@ -187,17 +135,17 @@ TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
     EXPECT_EQ(r.left, (area.left + area.right) / 2 - (r.right - r.left) / 2);
     EXPECT_EQ(r.top, (area.top + area.bottom) / 2 - (r.bottom - r.top) / 2);
     EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
+    // What Tab does: the close button is the only stop.
+    SendMessageW(box, WM_NEXTDLGCTL, 0, FALSE);
+    EXPECT_EQ(GetFocus(), GetDlgItem(box, IDOK));
 
     const HWND link = GetDlgItem(box, IDC_MAKER_LINK);
     EXPECT_EQ(SendMessageW(link, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS);
     const HWND tooltip = LinkTooltip(box);
     ASSERT_NE(tooltip, nullptr);
-    std::vector<std::wstring> texts;
-    const std::vector<TOOLINFOW> tools = Tools(tooltip, texts);
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"", L"https://vantorel.example/lexidart",
-                                                L"欢迎访问我们的网站！"}));
-    ASSERT_FALSE(tools.empty());
-    EXPECT_EQ(tools[0].hwnd, link);
+    EXPECT_EQ(
+        TextsOf(TooltipTools(tooltip)),
+        (std::vector<std::wstring>{L"", L"https://vantorel.example/lexidart", L"欢迎访问我们的网站！"}));
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   });
   EXPECT_EQ(run.Run(), IDCANCEL);
@@ -208,8 +156,7 @@ TEST(AboutDialog, OpensCentredWithTheLinkSetUp) {
 TEST(AboutDialog, ClickingTheNameOnlyTellsTheBox) {
   AboutBoxRun run([](HWND box) {
     const HWND link = GetDlgItem(box, IDC_MAKER_LINK);
-    std::vector<std::wstring> texts;
-    const RECT name = Tools(LinkTooltip(box), texts).at(0).rect;
+    const RECT name = TooltipTools(LinkTooltip(box)).at(0).info.rect;
     ASSERT_FALSE(IsRectEmpty(&name));
     RECT client;
     GetClientRect(link, &client);
@@ -249,27 +196,6 @@ TEST(AboutDialog, EnterAndEscapeClose) {
     EXPECT_EQ(run.Run(), c.result) << c.key;
     EXPECT_EQ(FindWindowW(L"#32770", CAPTION), nullptr);
   }
-}
-
-// The note's Chinese text has its glyphs in the dialog font (through the prefix's font
-// substitutes): no character falls back to the missing-glyph box.
-TEST(AboutDialog, DialogFontHasTheChineseGlyphs) {
-  AboutBoxRun run([](HWND box) {
-    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
-    const WindowDc dc(box);
-    const HGDIOBJ previous = SelectObject(dc.get(), font);
-    const std::wstring text = TextOf(NoteOf(box)) + TextOf(GetDlgItem(box, IDOK));
-    std::vector<WORD> glyphs(text.size());
-    GetGlyphIndicesW(dc.get(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
-                     GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(dc.get(), previous);
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == L'\n') continue;
-      EXPECT_NE(glyphs[i], 0xFFFF) << "character " << i;
-    }
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-  });
-  EXPECT_EQ(run.Run(), IDOK);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <string>
 
@@ -33,38 +34,53 @@ class OpenedFile {
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
 
-  // The viewer's window, once it shows the file; null if none appears within a few seconds.
+  // The viewer's window showing the file: the shell starts the viewer as this program's child,
+  // which is waited for until it takes input, its window then up with the file in its title.
+  // Only a hang reaches the bound.
   HWND WaitForViewer() {
-    for (int i = 0; i < 100 && viewer == nullptr; ++i) {
-      EnumWindows(FindViewer, reinterpret_cast<LPARAM>(this));
-      if (viewer == nullptr) Sleep(50);
+    const FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more && !process;
+         more = Process32NextW(snapshot.get(), &entry)) {
+      if (entry.th32ParentProcessID != GetCurrentProcessId()) continue;
+      processId = entry.th32ProcessID;
+      process.reset(
+          OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, processId));
     }
+    if (!process || WaitForInputIdle(process.get(), kHangMs) != 0) return nullptr;
+    EnumWindows(FindViewer, reinterpret_cast<LPARAM>(this));
     return viewer;
   }
 
   std::wstring path;
 
  private:
+  static constexpr DWORD kHangMs = 60000;
+
   static BOOL CALLBACK FindViewer(HWND window, LPARAM self) {
     auto* file = reinterpret_cast<OpenedFile*>(self);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
     WCHAR title[MAX_PATH] = {};
     GetWindowTextW(window, title, MAX_PATH);
-    if (std::wstring(title).find(file->name) == std::wstring::npos) return TRUE;
+    if (owner != file->processId || !IsWindowVisible(window) ||
+        std::wstring(title).find(file->name) == std::wstring::npos) {
+      return TRUE;
+    }
     file->viewer = window;
     return FALSE;
   }
 
-  // The viewer is a process this test started through the shell: end it and wait for it.
   void CloseViewer() {
-    if (viewer == nullptr) return;
-    DWORD processId = 0;
-    GetWindowThreadProcessId(viewer, &processId);
-    const KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-    PostMessageW(viewer, WM_CLOSE, 0, 0);
-    if (process) WaitForSingleObject(process.get(), 10000);
+    if (!process) return;
+    TerminateProcess(process.get(), 0);
+    WaitForSingleObject(process.get(), kHangMs);
   }
 
   std::wstring name;
+  DWORD processId = 0;
+  KernelHandle process;
   HWND viewer = nullptr;
 };
 

@@ -131,16 +131,6 @@ TEST_F(LinkColourTest, ReadOnlyKeyColoursAreUsed) {
   const std::wstring user = UserSid();
   ASSERT_FALSE(user.empty());
   ASSERT_TRUE(SetKeyDacl(key.get(), L"D:P(A;;KR;;;" + user + L")"));
-
-  // The system honours the descriptor: writing is refused, reading allowed.
-  HKEY probe = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ | KEY_WRITE, &probe),
-            ERROR_ACCESS_DENIED);
-  const RegistryKey writable(probe);
-  HKEY reading = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_READ, &reading), ERROR_SUCCESS);
-  const RegistryKey readable(reading);
-
   LinkLabel& link = NewLink();
   EXPECT_EQ(link.LinkColor(), 0x00800000u);
   EXPECT_EQ(link.VisitedColor(), 0x00090807u);

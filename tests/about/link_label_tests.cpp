@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LinkTestDialog.h"
+#include "TooltipTools.h"
 #include "about/LinkLabel.h"
 
 namespace {
@@ -27,20 +28,6 @@ LOGFONTW FontOf(HFONT font) {
   LOGFONTW logfont = {};
   GetObjectW(font, sizeof(logfont), &logfont);
   return logfont;
-}
-
-std::vector<std::wstring> ToolTexts(HWND tooltip) {
-  std::vector<std::wstring> texts;
-  const auto count = SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    WCHAR text[256] = {};
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof(tool);
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(&tool));
-    texts.push_back(IS_INTRESOURCE(tool.lpszText) ? L"" : tool.lpszText);
-  }
-  return texts;
 }
 
 LPARAM PointParam(LONG x, LONG y) { return MAKELPARAM(x, y); }
@@ -156,32 +143,28 @@ TEST_F(LinkLabelTest, LabelBecomesTheTarget) {
   LinkLabel& link = host.AddLink(LLS_MARKUP, SS_LEFT, L"go <a>here</a>", 500, BOUNDS);
   ASSERT_NE(link.Target(), nullptr);
   EXPECT_EQ(std::wstring(link.Target()), L"go <a>here</a>");
-  EXPECT_EQ(ToolTexts(link.Tooltip()), std::vector<std::wstring>{L"go <a>here</a>"});
+  EXPECT_EQ(TextsOf(TooltipTools(link.Tooltip())), std::vector<std::wstring>{L"go <a>here</a>"});
 }
 
 // Every registration adds one tool; earlier ones stay with their own texts, in order.
 TEST_F(LinkLabelTest, TooltipToolsInOrder) {
   LinkLabel& command = host.AddLink(LLS_MARKUP | LLS_COMMAND, SS_LEFT, L"by <a>us</a>", 500, BOUNDS);
   EXPECT_EQ(command.Target(), nullptr);
-  EXPECT_EQ(ToolTexts(command.Tooltip()), std::vector<std::wstring>{L""});
-  EXPECT_TRUE(command.SetTargetText(L"https://vantorel.example/lexidart"));
-  EXPECT_TRUE(command.SetTargetText(L"welcome"));
-  EXPECT_EQ(ToolTexts(command.Tooltip()),
-            (std::vector<std::wstring>{L"", L"https://vantorel.example/lexidart", L"welcome"}));
+  EXPECT_EQ(TextsOf(TooltipTools(command.Tooltip())), std::vector<std::wstring>{L""});
+  EXPECT_TRUE(command.SetTargetText(L"first"));
+  EXPECT_TRUE(command.SetTargetText(L"second"));
+  EXPECT_EQ(TextsOf(TooltipTools(command.Tooltip())), (std::vector<std::wstring>{L"", L"first", L"second"}));
 
-  // A target set before initialising is registered by InitialiseLink, once.
+  // A target set before initialising is registered by InitialiseLink, once, for the link
+  // rectangle of its moment.
   LinkLabel& early = host.AttachOnly(0, host.AddStatic(SS_LEFT, L"text", 501));
   EXPECT_TRUE(early.SetTargetText(L"C:\\early.txt"));
   early.InitialiseLink();
-  EXPECT_EQ(ToolTexts(early.Tooltip()), std::vector<std::wstring>{L"C:\\early.txt"});
-
-  // The tool covers the link rectangle of its moment.
-  TOOLINFOW tool = {};
-  tool.cbSize = sizeof(tool);
-  ASSERT_TRUE(SendMessageW(early.Tooltip(), TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)));
-  EXPECT_EQ(tool.hwnd, early.WindowHandle());
-  EXPECT_EQ(tool.uId, 1u);
-  EXPECT_TRUE(EqualRect(&tool.rect, &early.LinkRect()));
+  const std::vector<TooltipTool> tools = TooltipTools(early.Tooltip());
+  ASSERT_EQ(TextsOf(tools), std::vector<std::wstring>{L"C:\\early.txt"});
+  EXPECT_EQ(tools[0].info.hwnd, early.WindowHandle());
+  EXPECT_EQ(tools[0].info.uId, 1u);
+  EXPECT_TRUE(EqualRect(&tools[0].info.rect, &early.LinkRect()));
 }
 
 TEST_F(LinkLabelTest, LabelTextReplacesTheWindowTextAndRemeasures) {
@@ -216,17 +199,16 @@ class LinkInputTest : public LinkLabelTest {
     return host.AddLink(LLS_MARKUP | LLS_COMMAND | extraStyle, SS_LEFT, L"Before the link <a>Link</a>", 500,
                         BOUNDS);
   }
-  // The pointer really there: Wine may report the old position for a moment after a move.
-  static bool MovePointer(POINT to) {
-    SetCursorPos(to.x, to.y);
-    for (int i = 0; i < 100; ++i) {
-      PumpMessages();
-      POINT at = {};
-      GetCursorPos(&at);
-      if (at.x == to.x && at.y == to.y) return true;
-      Sleep(10);
-    }
-    return false;
+  // Moves the host so that the control's client point lies under the pointer, wherever that is:
+  // the pointer itself never moves, so nothing waits for it to arrive.
+  void PutUnderPointer(HWND control, LPARAM point) {
+    POINT pointer = {};
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    const POINT at = OnScreen(control, point);
+    RECT r;
+    GetWindowRect(host.Window(), &r);
+    ASSERT_TRUE(SetWindowPos(host.Window(), nullptr, r.left + pointer.x - at.x, r.top + pointer.y - at.y, 0,
+                             0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   }
   // Where the pointer and the link are on the screen, for a failure's message.
   static std::string PointerAndLink(const LinkLabel& link) {
@@ -256,16 +238,17 @@ TEST_F(LinkInputTest, SetCursorOverALiveLink) {
 
   SendMessageW(control, WM_MOUSEMOVE, 0, overLink);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
-  ASSERT_TRUE(MovePointer(OnScreen(control, overLink)));
+  PutUnderPointer(control, overLink);
   LRESULT result = -1;
   EXPECT_TRUE(link.RouteMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result, 0))
       << PointerAndLink(link);
   EXPECT_EQ(result, 1);
 
-  ASSERT_TRUE(MovePointer(OnScreen(control, beside)));
+  PutUnderPointer(control, beside);
   EXPECT_FALSE(link.RouteMessage(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control),
-                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result, 0));
+                                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result, 0))
+      << PointerAndLink(link);
   EXPECT_FALSE(link.RouteMessage(control, WM_MOUSEMOVE, 0, beside, result, 0));
 }
 

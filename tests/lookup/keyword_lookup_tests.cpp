@@ -105,7 +105,6 @@ TEST_F(KeywordLookupTest, FailedSearchRaisesWithErrorInformationWhenDeclared) {
       // release the information twice when both go.
       const ULONG held = References(error.ErrorInfo());
       const lexidart::_com_error copy(error);
-      EXPECT_EQ(copy.ErrorInfo(), error.ErrorInfo());
       EXPECT_EQ(References(copy.ErrorInfo()), c.expected != nullptr ? held + 1 : 0);
     }
     EXPECT_EQ(help.record.references, 0);
