@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "ClientSnapshot.h"
+#include "WindowText.h"
 #include "about/AboutDialog.h"
 #include "framework/OwnedHandle.h"
 
 namespace {
 
 constexpr WCHAR CAPTION[] = L"Lexidart 1.1";
-
-std::wstring TextOf(HWND window) {
-  WCHAR text[512] = {};
-  GetWindowTextW(window, text, ARRAYSIZE(text));
-  return text;
-}
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
   WCHAR name[8] = {};
