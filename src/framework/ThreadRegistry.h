@@ -19,7 +19,6 @@ class ThreadRegistry {
   int Count() const { return count; }
   DWORD KeyAt(int index) const;
   MessagePump* ValueAt(int index) const;
-  bool HasStorage() const { return keys != nullptr || values != nullptr; }
 
  private:
   DWORD* keys = nullptr;

@@ -10,18 +10,13 @@
 
 #include "ClientSnapshot.h"
 #include "TooltipTools.h"
+#include "WindowText.h"
 #include "about/AboutDialog.h"
 #include "framework/OwnedHandle.h"
 
 namespace {
 
 constexpr WCHAR CAPTION[] = L"Lexidart 1.1";
-
-std::wstring TextOf(HWND window) {
-  WCHAR text[512] = {};
-  GetWindowTextW(window, text, ARRAYSIZE(text));
-  return text;
-}
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
   WCHAR name[8] = {};

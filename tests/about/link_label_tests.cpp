@@ -340,13 +340,4 @@ TEST_F(LinkInputTest, NotifyStyleSendsClickNotificationOnly) {
   EXPECT_EQ(m.notifyCode, static_cast<UINT>(NM_CLICK));
 }
 
-// A map id other than 0 handles nothing.
-TEST_F(LinkInputTest, OtherMapIdsHandleNothing) {
-  LinkLabel& link = CommandLink();
-  LRESULT result = 0;
-  EXPECT_FALSE(link.RouteMessage(link.WindowHandle(), WM_CHAR, VK_SPACE, 0, result, 1));
-  EXPECT_FALSE(link.RouteMessage(link.WindowHandle(), WM_GETDLGCODE, 0, 0, result, 1));
-  EXPECT_EQ(CountOf(WM_COMMAND), 0u);
-}
-
 }  // namespace

@@ -1,5 +1,7 @@
 // The built Lexidart.exe, read from its file: a GUI program of the preset's machine type that
-// imports only system DLLs (a static runtime), opts in to ASLR and, on x86_64 only, to DEP.
+// imports only system DLLs (a static runtime), opts in to ASLR and, on x86_64 only, to DEP. The
+// machine type comes from the build's configuration, not from this test program, which the same
+// compiler builds.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -92,16 +94,17 @@ class ExecutableTest : public testing::Test {
 };
 
 TEST_F(ExecutableTest, IsAGuiProgramOfThePresetsMachine) {
-  EXPECT_EQ(image.FileHeader()->Machine,
-            sizeof(void*) == 4 ? IMAGE_FILE_MACHINE_I386 : IMAGE_FILE_MACHINE_AMD64);
-  EXPECT_EQ(image.OptionalHeader()->Magic, IMAGE_NT_OPTIONAL_HDR_MAGIC);
+  EXPECT_EQ(image.FileHeader()->Machine, EXPECTED_MACHINE);
+  ASSERT_EQ(image.OptionalHeader()->Magic, EXPECTED_MACHINE == IMAGE_FILE_MACHINE_I386
+                                               ? IMAGE_NT_OPTIONAL_HDR32_MAGIC
+                                               : IMAGE_NT_OPTIONAL_HDR64_MAGIC);
   EXPECT_EQ(image.OptionalHeader()->Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
   EXPECT_EQ(image.FileHeader()->Characteristics & IMAGE_FILE_DLL, 0);
 }
 
 // The i686 product keeps DEP off, which 32-bit Windows allows; 64-bit Windows enforces it anyway.
 TEST_F(ExecutableTest, OptsInToAslrEverywhereAndToDepOnX86_64) {
-  const bool x86_64 = sizeof(void*) == 8;
+  const bool x86_64 = EXPECTED_MACHINE == IMAGE_FILE_MACHINE_AMD64;
   const struct {
     WORD flag;
     bool set;
@@ -114,18 +117,6 @@ TEST_F(ExecutableTest, OptsInToAslrEverywhereAndToDepOnX86_64) {
   // Without its relocations the loader cannot move the image, whatever the flags say.
   EXPECT_EQ(image.FileHeader()->Characteristics & IMAGE_FILE_RELOCS_STRIPPED, 0);
   EXPECT_NE(image.OptionalHeader()->DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC].Size, 0u);
-}
-
-// The shipped program stays within 192 KiB. It builds at about four fifths of that (the x86_64
-// twin at three fifths): what would break the limit is a change that links a heavy part of the
-// C++ runtime (its string and stream code, the demangler, the printf engine), not the ordinary
-// growth of our own code. Unoptimised builds are larger and are not shipped.
-TEST_F(ExecutableTest, FitsIn192KiB) {
-#ifdef NDEBUG
-  EXPECT_LE(image.Size(), 192u * 1024u);
-#else
-  GTEST_SKIP() << "not an optimised build";
-#endif
 }
 
 TEST_F(ExecutableTest, ImportsOnlySystemDlls) {

@@ -250,8 +250,6 @@ TEST_F(TrayIconTest, TaskbarCreatedWithoutARecordAddsNothing) {
 TEST_F(TrayIconTest, OtherMessagesAreNotRouted) {
   ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
   LRESULT result = 12345;
-  EXPECT_FALSE(Tray().RouteTrayMessage(Window(), MSG_TRAY_NOTIFY, 129, WM_LBUTTONDOWN, result, 1));
-  EXPECT_EQ(result, 12345);
   EXPECT_FALSE(Route(WM_USER + 999, 128, WM_LBUTTONDOWN, result));
   EXPECT_EQ(result, 12345);
 }

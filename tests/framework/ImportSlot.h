@@ -6,13 +6,15 @@
 #include <windows.h>
 
 // Declares `variable` as the slot of system function `name`, by the symbol the import libraries
-// give it (i686 decorates stdcall names with the argument bytes). Outside any unnamed namespace:
-// there it would be a variable of its own.
+// give it (i686 decorates stdcall names with the argument bytes; the C run time's are cdecl).
+// Outside any unnamed namespace: there it would be a variable of its own.
 #if defined(__i386__)
 #define DECLARE_IMPORT_SLOT(variable, name, argumentBytes) \
   extern decltype(&name) variable asm("__imp__" #name "@" #argumentBytes)
+#define DECLARE_CRT_IMPORT_SLOT(variable, name) extern decltype(&name) variable asm("__imp__" #name)
 #else
 #define DECLARE_IMPORT_SLOT(variable, name, argumentBytes) extern decltype(&name) variable asm("__imp_" #name)
+#define DECLARE_CRT_IMPORT_SLOT(variable, name) extern decltype(&name) variable asm("__imp_" #name)
 #endif
 
 template <typename Function>

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "ContractViolationExit.h"
+#include "FrameworkRaise.h"
 #include "framework/CreationList.h"
 
 namespace {
@@ -67,9 +67,9 @@ using CreationListDeathTest = PrivateList;
 // A null argument is a programming error that nothing catches.
 TEST_F(CreationListDeathTest, NullArgumentsEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_CONTRACT_VIOLATION(PushCreationRecord(nullptr, &a, &objectA), EXCEPTION_ACCESS_VIOLATION);
-  EXPECT_CONTRACT_VIOLATION(PushCreationRecord(&state, nullptr, &objectA), EXCEPTION_ACCESS_VIOLATION);
-  EXPECT_CONTRACT_VIOLATION(PushCreationRecord(&state, &a, nullptr), EXCEPTION_ACCESS_VIOLATION);
+  EXPECT_RAISED_BY_FRAMEWORK(PushCreationRecord(nullptr, &a, &objectA), EXCEPTION_ACCESS_VIOLATION);
+  EXPECT_RAISED_BY_FRAMEWORK(PushCreationRecord(&state, nullptr, &objectA), EXCEPTION_ACCESS_VIOLATION);
+  EXPECT_RAISED_BY_FRAMEWORK(PushCreationRecord(&state, &a, nullptr), EXCEPTION_ACCESS_VIOLATION);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "TestWindows.h"
+#include "WindowText.h"
 #include "framework/OwnedHandle.h"
 #include "test_resources.h"
 
@@ -18,12 +19,6 @@ namespace {
 WindowClassInfo& ThrowingClass() {
   static WindowClassInfo info = OwnClass(L"LexidartTestThrowing");
   return info;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[64] = {};
-  GetWindowTextW(window, text, 64);
-  return text;
 }
 
 const std::function<void()> throwers[] = {

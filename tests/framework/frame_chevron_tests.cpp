@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "FrameTestWindow.h"
 #include "ImportSlot.h"
+#include "TestWindows.h"
 
 DECLARE_IMPORT_SLOT(messageBeepSlot, MessageBeep, 4);
 
@@ -89,18 +89,22 @@ TEST_F(ChevronTest, CutOffButtonsMakeTheMenu) {
   EXPECT_FALSE(IsMenu(frame.shownMenu));
 }
 
-TEST_F(ChevronTest, NothingCutOffBeepsOnceAndShowsNothing) {
-  Build(400);
-  SendMessageW(rebar, RB_PUSHCHEVRON, 0, 0);
-  EXPECT_EQ(beeps, 1);
-  EXPECT_EQ(frame.shownMenu, nullptr);
-}
-
-TEST_F(ChevronTest, AnEmptyToolBarEndsQuietly) {
-  Build(150, false);
-  SendMessageW(rebar, RB_PUSHCHEVRON, 0, 0);
-  EXPECT_EQ(beeps, 0);
-  EXPECT_EQ(frame.shownMenu, nullptr);
+// No menu to show: a band with nothing cut off beeps once, an empty tool bar ends quietly.
+TEST_F(ChevronTest, NoMenuToShow) {
+  const struct {
+    int frameWidth;
+    bool withButtons;
+    int beeps;
+  } cases[] = {{400, true, 1}, {150, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frameWidth);
+    Build(c.frameWidth, c.withButtons);
+    SendMessageW(rebar, RB_PUSHCHEVRON, 0, 0);
+    EXPECT_EQ(beeps, c.beeps);
+    EXPECT_EQ(frame.shownMenu, nullptr);
+    DestroyWindow(frame.WindowHandle());
+    beeps = 0;
+  }
 }
 
 // A command bar: its menu's items at the cut-off buttons' positions, one of them a bitmap.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FrameTestWindow.h"
 #include "ImportSlot.h"
+#include "TestWindows.h"
 
 DECLARE_IMPORT_SLOT(destroyMenuSlot, DestroyMenu, 4);
 
@@ -198,27 +198,33 @@ TEST_F(FrameTest, TheViewFillsTheRoomBetweenVisibleBars) {
 
 TEST_F(FrameTest, AViewTakesTheFocusAndSparesTheBackground) {
   const HWND window = CreateFrame(200, 100);
-  // Handled only when a view covers the client area, and never for another map id; a WM_NOTIFY
-  // without its record is nobody's.
+  // Handled only when a view covers the client area; a WM_NOTIFY without its record is nobody's.
   const struct {
     UINT message;
     bool withView;
-    DWORD mapId;
     BOOL handled;
-  } cases[] = {{WM_ERASEBKGND, true, 0, TRUE},  {WM_ERASEBKGND, false, 0, FALSE},
-               {WM_ERASEBKGND, true, 1, FALSE}, {WM_MENUSELECT, true, 0, FALSE},
-               {WM_SETFOCUS, true, 0, FALSE},   {WM_SIZE, true, 0, FALSE},
-               {WM_NOTIFY, true, 0, FALSE}};
+  } cases[] = {{WM_ERASEBKGND, true, TRUE}, {WM_ERASEBKGND, false, FALSE}, {WM_MENUSELECT, true, FALSE},
+               {WM_SETFOCUS, true, FALSE},  {WM_SIZE, true, FALSE},        {WM_NOTIFY, true, FALSE}};
   const HWND view = CreateChild(L"STATIC", 0);
   for (const auto& c : cases) {
     frame.viewWindow = c.withView ? view : nullptr;
     LRESULT result = -1;
-    EXPECT_EQ(frame.HandleFrameMessage(window, c.message, 0, 0, result, c.mapId), c.handled) << c.message;
+    EXPECT_EQ(frame.HandleFrameMessage(window, c.message, 0, 0, result, 0), c.handled) << c.message;
     if (c.handled) {
       EXPECT_EQ(result, 1);
     }
   }
   frame.viewWindow = view;
+  // A derived map chains to both frame maps with its own map id: each answers only to id 0, even
+  // a message it handles there.
+  NMHDR autoSize = {nullptr, 0, RBN_AUTOSIZE};
+  for (const DWORD mapId : {0u, 1u}) {
+    LRESULT result = -1;
+    EXPECT_EQ(
+        frame.HandleFrameMessage(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&autoSize), result, mapId),
+        mapId == 0);
+    EXPECT_EQ(frame.HandleFrameBaseMessage(window, WM_ERASEBKGND, 0, 0, result, mapId), mapId == 0);
+  }
   SetFocus(window);
   EXPECT_EQ(GetFocus(), view);
 }

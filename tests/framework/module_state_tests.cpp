@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ContractViolationExit.h"
+#include "FrameworkRaise.h"
+#include "HeapBlocks.h"
 #include "framework/ContractViolation.h"
 #include "framework/ModuleState.h"
 #include "framework/PointerList.h"
@@ -43,18 +44,20 @@ TEST(ModuleState, ResourceInstanceWalk) {
   EXPECT_EQ(ResourceInstanceAt(1), nullptr);
 }
 
-// Termination is final for the application record, which no other test of this program uses.
-TEST(ModuleState, InitAndTermLifecycle) {
-  ASSERT_EQ(InitModuleState(nullptr, nullptr, nullptr), S_OK);
-  ThreadRegistry* registry = ModuleState::application.threadRegistry;
-  ASSERT_NE(registry, nullptr);
-  EXPECT_TRUE(registry->Add(GetCurrentThreadId(), nullptr));
-
-  // Entries still present are freed with the registry.
+// Termination frees the registry with the entries still in it and leaves no pointer to it.
+// It is final for the application record, which no other test of this program uses.
+TEST(ModuleState, TerminationFreesTheRegistry) {
+  HeapBlocks blocks;
+  const HRESULT initialised = InitModuleState(nullptr, nullptr, nullptr);
+  const bool added =
+      initialised == S_OK && ModuleState::application.threadRegistry->Add(GetCurrentThreadId(), nullptr);
   TermModuleState();
+  blocks.Stop();
+  EXPECT_EQ(initialised, S_OK);
+  EXPECT_TRUE(added);
   EXPECT_EQ(ModuleState::application.threadRegistry, nullptr);
-  EXPECT_FALSE(ModuleState::application.live);
-  EXPECT_FALSE(ModuleState::application.moduleLock.IsReady());
+  EXPECT_EQ(blocks.Outstanding(), 0);
+  EXPECT_EQ(blocks.Faults(), 0);
 }
 
 using ModuleStateDeathTest = ::testing::Test;
@@ -62,15 +65,15 @@ using ModuleStateDeathTest = ::testing::Test;
 // Each contract violation ends the process by the framework's own raise, with its code.
 TEST(ModuleStateDeathTest, ContractViolationsEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_CONTRACT_VIOLATION(RaiseContractViolation(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_ACCESS_VIOLATION);
+  EXPECT_RAISED_BY_FRAMEWORK(RaiseContractViolation(EXCEPTION_ACCESS_VIOLATION), EXCEPTION_ACCESS_VIOLATION);
   ThreadRegistry registry;
   registry.Add(7, nullptr);
-  EXPECT_CONTRACT_VIOLATION(registry.KeyAt(1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
-  EXPECT_CONTRACT_VIOLATION(registry.ValueAt(-1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+  EXPECT_RAISED_BY_FRAMEWORK(registry.KeyAt(1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+  EXPECT_RAISED_BY_FRAMEWORK(registry.ValueAt(-1), EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
   int item = 0;
   PointerList<int> list;
   list.Append(&item);
-  EXPECT_CONTRACT_VIOLATION(list[1], EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+  EXPECT_RAISED_BY_FRAMEWORK(list[1], EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
   // In range, nothing is raised.
   EXPECT_EQ(registry.KeyAt(0), 7u);
   EXPECT_EQ(list[0], &item);

@@ -212,18 +212,18 @@ class NamedTask final : public PumpIdleTask {
   Log& log;
 };
 
-// Idle tasks run from the first added to the last, once per step, and the default step wants no
-// more idle work.
-TEST(MessagePumpIdle, TasksRunInOrderOncePerStep) {
+// Idle tasks run from the first added to the last, once per idle phase however long the queue
+// stays empty, and again after the next activity.
+TEST(MessagePumpIdle, TasksRunInOrderOncePerPhase) {
   Log log;
-  ScriptedQueue queue({Step(WM_QUIT)}, log);
+  ScriptedQueue queue({Step(Empty), Step(Empty), Step(WM_APP), Step(Empty), Step(Empty), Step(WM_QUIT)}, log);
   MessagePump pump(queue);
   NamedTask first("first", log);
   NamedTask second("second", log);
   pump.AddIdleTask(&first);
   pump.AddIdleTask(&second);
-  EXPECT_FALSE(pump.IdleStep(0));
-  EXPECT_EQ(log, (Log{"first", "second"}));
+  pump.Run();
+  EXPECT_EQ(log, (Log{"first", "second", "D32768", "first", "second"}));
   EXPECT_TRUE(pump.RemoveIdleTask(&first));
   log.clear();
   pump.IdleStep(3);

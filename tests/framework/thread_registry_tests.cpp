@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "HeapBlocks.h"
 #include "framework/ThreadRegistry.h"
 
 namespace {
@@ -40,17 +41,28 @@ TEST(ThreadRegistry, RemovalFromTheMiddleKeepsOrder) {
   EXPECT_EQ(registry.Count(), 2);
 }
 
-// Removing the only entry releases both arrays; the next add starts again from nothing.
-TEST(ThreadRegistry, RemovingTheLastEntryReleasesTheArrays) {
-  ThreadRegistry registry;
-  EXPECT_FALSE(registry.HasStorage());
-  registry.Add(1, Pump(1));
-  EXPECT_TRUE(registry.HasStorage());
-  ASSERT_TRUE(registry.Remove(1));
-  EXPECT_EQ(registry.Count(), 0);
-  EXPECT_FALSE(registry.HasStorage());
-  ASSERT_TRUE(registry.Add(2, Pump(2)));
-  EXPECT_EQ(Keys(registry), (std::vector<DWORD>{2}));
+// Removing the only entry gives both arrays back and the next add starts again from nothing;
+// the registry's end frees what it still holds, and no block is freed twice.
+TEST(ThreadRegistry, GivesItsArraysBack) {
+  HeapBlocks blocks;
+  int heldWhenEmpty = -1;
+  int countAfterAdd = 0;
+  DWORD keyAfterAdd = 0;
+  {
+    ThreadRegistry registry;
+    registry.Add(1, Pump(1));
+    registry.Remove(1);
+    heldWhenEmpty = blocks.Outstanding();
+    registry.Add(2, Pump(2));
+    countAfterAdd = registry.Count();
+    keyAfterAdd = registry.KeyAt(0);
+  }
+  blocks.Stop();
+  EXPECT_EQ(heldWhenEmpty, 0);
+  EXPECT_EQ(countAfterAdd, 1);
+  EXPECT_EQ(keyAfterAdd, 2u);
+  EXPECT_EQ(blocks.Outstanding(), 0);
+  EXPECT_EQ(blocks.Faults(), 0);
 }
 
 }  // namespace

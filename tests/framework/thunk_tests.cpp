@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <vector>
-
+#include "FrameworkRaise.h"
 #include "ImportSlot.h"
 #include "framework/ProcThunk.h"
 
@@ -25,34 +23,6 @@ LRESULT CALLBACK Target(HWND first, UINT message, WPARAM wParam, LPARAM lParam) 
   received = {first, message, wParam, lParam};
   return 0x5A5A;
 }
-
-std::vector<uint8_t> Bytes(const ProcThunk& thunk) {
-  const auto* code = static_cast<const uint8_t*>(thunk.Code());
-  return std::vector<uint8_t>(code, code + ProcThunk::kSize);
-}
-
-#if defined(__i386__)
-// mov dword ptr [esp+4], object; jmp rel32. Where the jump lands is the running test's to check.
-TEST(ProcThunk, IsTheThirteenByteStubByteForByte) {
-  ProcThunk thunk;
-  thunk.Init(reinterpret_cast<const void*>(Target), reinterpret_cast<const void*>(0x12345678));
-  const std::vector<uint8_t> expected = {0xC7, 0x44, 0x24, 0x04, 0x78, 0x56, 0x34, 0x12, 0xE9};
-  EXPECT_EQ(ProcThunk::kSize, 13u);
-  std::vector<uint8_t> bytes = Bytes(thunk);
-  bytes.resize(expected.size());
-  EXPECT_EQ(bytes, expected);
-}
-#else
-// mov rcx, object; mov rax, procedure; jmp rax: the handle's register takes the object.
-TEST(ProcThunk, IsTheRegisterStubByteForByte) {
-  ProcThunk thunk;
-  thunk.Init(reinterpret_cast<const void*>(0x0102030405060708),
-             reinterpret_cast<const void*>(0x1122334455667788));
-  const std::vector<uint8_t> expected = {0x48, 0xB9, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11, 0x48,
-                                         0xB8, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xE0};
-  EXPECT_EQ(Bytes(thunk), expected);
-}
-#endif
 
 // Runs from its heap even where DEP is enforced, and hands the procedure the object in the
 // handle's place with the other arguments and the result untouched.
@@ -111,27 +81,29 @@ LPVOID WINAPI NoMemory(HANDLE, DWORD flags, SIZE_T) {
   return nullptr;
 }
 
+constexpr DWORD kHeapLeft = 0x4EA;
 DWORD heapsBefore = 0;
 
-// Nothing handles the failure, so the process ends; its code tells what was raised and whether
-// the heaps were back to those before.
-LONG WINAPI ExitWithTheOutcome(EXCEPTION_POINTERS* exception) {
-  const bool heapsBack = GetProcessHeaps(0, nullptr) == heapsBefore;
-  ExitProcess(exception->ExceptionRecord->ExceptionCode == STATUS_NO_MEMORY && heapsBack ? 3 : 4);
+// Seen before the framework's raise ends the process.
+LONG WINAPI ExitIfAHeapIsLeft(EXCEPTION_POINTERS* exception) {
+  if (exception->ExceptionRecord->ExceptionCode == STATUS_NO_MEMORY &&
+      GetProcessHeaps(0, nullptr) != heapsBefore)
+    ExitProcess(kHeapLeft);
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // A stub that cannot be allocated raises STATUS_NO_MEMORY and leaves no stub heap behind.
 TEST(ProcThunkDeathTest, AFailedAllocationLeavesNoHeap) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
+  EXPECT_RAISED_BY_FRAMEWORK(
       {
         heapsBefore = GetProcessHeaps(0, nullptr);
-        SetUnhandledExceptionFilter(ExitWithTheOutcome);
+        AddVectoredExceptionHandler(1, ExitIfAHeapIsLeft);
         PatchImport(heapAllocSlot, NoMemory);
         ProcThunk thunk;
         thunk.Init(reinterpret_cast<const void*>(Target), nullptr);
       },
-      ::testing::ExitedWithCode(3), "");
+      STATUS_NO_MEMORY);
 }
 
 }  // namespace

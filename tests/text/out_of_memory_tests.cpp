@@ -4,13 +4,8 @@
 #include <string>
 
 #include "TestAllocator.h"
+#include "TextString.h"
 #include "text/SharedText.h"
-
-namespace {
-
-std::wstring Text(const SharedText& text) { return std::wstring(text.Chars(), text.Length()); }
-
-}  // namespace
 
 TEST(OutOfMemory, AFailedWriteKeepsTheOldText) {
   // A private block that must grow fails in the resize; a shared one fails in the copy.

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "TextString.h"
 #include "text/SharedText.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-std::wstring Text(const SharedText& text) { return std::wstring(text.Chars(), text.Length()); }
 
 SharedText Make(const std::wstring& text) {
   SharedText value;

@@ -6,6 +6,7 @@
 
 #include "GuardedBytes.h"
 #include "TestAllocator.h"
+#include "TextString.h"
 #include "text/SharedText.h"
 
 namespace {
@@ -25,8 +26,6 @@ Header HeaderOf(const SharedText& text) {
   std::memcpy(&header.refCount, chars - 4, 4);
   return header;
 }
-
-std::wstring Text(const SharedText& text) { return std::wstring(text.Chars(), text.Length()); }
 
 HRESULT CodeOf(void (*operation)(SharedText&), SharedText& text) {
   try {

@@ -1,8 +1,10 @@
-// Death tests of the framework's contract violations. The child process ends with the code of
-// the exception only when the framework raised it (non-continuable, no arguments); any other
-// error, such as a real access violation of a null pointer, which carries the same code but
-// two arguments, ends it with kNotRaised. The handler is a vectored one, so that it sees the
-// exception before any handler of the run-time library can answer it.
+// Death tests of what the framework raises: its contract violations, and running out of memory
+// where the platform would raise. The child process ends with the code of the exception only
+// when the framework raised it (non-continuable, no arguments); any other error, such as a real
+// access violation of a null pointer, which carries the same code but two arguments, ends it
+// with kNotRaised. The handler is a vectored one, so that it sees the exception before any
+// handler of the run-time library can answer it; a test's own vectored handler, added in the
+// statement, runs before it.
 #pragma once
 
 #include <windows.h>
@@ -18,7 +20,7 @@ inline LONG WINAPI ExitWithTheRaisedCode(EXCEPTION_POINTERS* exception) {
   ExitProcess(raised ? record.ExceptionCode : kNotRaised);
 }
 
-#define EXPECT_CONTRACT_VIOLATION(statement, code)             \
+#define EXPECT_RAISED_BY_FRAMEWORK(statement, code)            \
   EXPECT_EXIT(                                                 \
       {                                                        \
         AddVectoredExceptionHandler(1, ExitWithTheRaisedCode); \
