@@ -3,16 +3,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "text/HeapAllocator.h"
 #include "text/TextManager.h"
 
 class TestAllocator : public HeapAllocator {
  public:
+  // A fresh block is filled as a debug heap fills it: Wine's heap often hands out zeroed pages,
+  // which would pass for a terminator that was never written.
   void* AllocBytes(std::size_t bytes) noexcept override {
     lastBytes = bytes;
     ++allocations;
-    return failing || bytes > largest ? nullptr : HeapAllocator::AllocBytes(bytes);
+    void* block = failing || bytes > largest ? nullptr : HeapAllocator::AllocBytes(bytes);
+    if (block != nullptr) std::memset(block, 0xCD, bytes);
+    return block;
   }
   void* ReallocBytes(void* pointer, std::size_t bytes) noexcept override {
     lastBytes = bytes;

@@ -130,6 +130,15 @@ TEST(SharedText, CopiesShareUntilOneIsWritten) {
   EXPECT_EQ(original.Chars(), SharedText().Chars());
   original = std::move(moved);
   EXPECT_EQ(original.Chars(), chars);
+
+  // The private copy ends with the text's terminator, not with what its fresh block held.
+  TestTextHeap heap;
+  SharedText shared(heap.manager);
+  shared.Assign(L"terminated");
+  SharedText written(shared);
+  written.OpenBuffer(3)[0] = L'T';
+  written.CloseBuffer();
+  EXPECT_EQ(Text(written), L"Terminated");
 }
 
 // A copy taken while a buffer is open keeps the text of that moment; once closed, copies share.
