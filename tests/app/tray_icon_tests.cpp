@@ -106,6 +106,29 @@ TEST_F(TrayIconTest, AddIconPutsTheIconInTheNotificationArea) {
   EXPECT_TRUE(ShellHasIcon(Window()));
 }
 
+// A left press on the icon in Wine's notification area, where icons take slots a little wider
+// than a small icon from the right end: the shell calls the icon back with the program's
+// message, whose handler asks for "&Search...". Each press is sent, so the shell's call back,
+// queued before the send returns, is taken by the next look at the queue.
+TEST_F(TrayIconTest, APressOnTheIconReachesItsCallback) {
+  ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
+  const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_NE(tray, nullptr);
+  RECT area = {};
+  GetClientRect(tray, &area);
+  const int step = GetSystemMetrics(SM_CXSMICON);
+  bool searched = false;
+  for (int x = area.right - step / 2; !searched && x > area.right - 32 * step; x -= step) {
+    const LPARAM point = MAKELPARAM(x, (area.top + area.bottom) / 2);
+    SendMessageW(tray, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(tray, WM_LBUTTONUP, 0, point);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    searched = TakePosted(Window(), WM_COMMAND, message) && message.wParam == ID_TRAY_SEARCH;
+  }
+  EXPECT_TRUE(searched);
+}
+
 struct TipCase {
   const char* name;
   size_t length;
