@@ -23,9 +23,6 @@ class MainWindow : public FrameWindow, public TrayIcon {
   BOOL RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                     DWORD mapId) override;
 
-  // The text of the last hand-off, double quotes removed.
-  const SharedText& PendingQuery() const { return pendingQuery; }
-
   // Each looks up now, inside any lookup in progress, or once there is room in the nest.
   void LookUpKeyword(const SharedText& keyword) noexcept;
   void LookUpClipboard() noexcept;
@@ -45,6 +42,7 @@ class MainWindow : public FrameWindow, public TrayIcon {
   static constexpr UINT_PTR TIMER_HOTKEY_RELEASE = 1;
   static constexpr UINT HOTKEY_RELEASE_POLL_MS = 50;
 
+  // The text of the last hand-off, double quotes removed.
   SharedText pendingQuery;
   LookupNest lookups;
   bool hotKeyHeld = false;

@@ -31,9 +31,6 @@ class TrayIcon {
   BOOL RouteTrayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                         DWORD mapId);
 
-  const NOTIFYICONDATAW* IconRecord() const { return iconData.get(); }
-  UINT TaskbarCreatedMessage() const { return taskbarCreatedMessage; }
-
  private:
   LRESULT HandleTrayNotify(HWND window, WPARAM wParam, LPARAM lParam, BOOL& handled);
   LRESULT HandleTaskbarCreated(HWND window, BOOL& handled);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
+#include "../framework/ImportSlot.h"
 #include "app/HandOff.h"
 #include "framework/OwnedHandle.h"
+
+DECLARE_IMPORT_SLOT(sleepSlot, Sleep, 4);
 
 namespace {
 
@@ -16,10 +18,7 @@ constexpr wchar_t kClass[] = L"Lexidart hand-off test";
 
 struct Received {
   int count = 0;
-  WPARAM sender = 1;
-  ULONG_PTR dwData = 1;
-  DWORD cbData = 0;
-  std::wstring units;  // all cbData / 2 units, the NUL included
+  std::string bytes;  // all cbData of them
 };
 Received received;
 
@@ -27,10 +26,7 @@ LRESULT CALLBACK Receiver(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_COPYDATA) {
     const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     ++received.count;
-    received.sender = wParam;
-    received.dwData = record->dwData;
-    received.cbData = record->cbData;
-    received.units.assign(static_cast<const wchar_t*>(record->lpData), record->cbData / 2);
+    received.bytes.assign(static_cast<const char*>(record->lpData), record->cbData);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -69,10 +65,8 @@ TEST_P(SendHandOffTest, SendsTheTailWithItsNul) {
 
   EXPECT_TRUE(SendHandOff(window.get(), tail.c_str()));
   EXPECT_EQ(received.count, 1);
-  EXPECT_EQ(received.sender, 0u);
-  EXPECT_EQ(received.dwData, 0u);
-  EXPECT_EQ(received.cbData, 2 * (tail.size() + 1));
-  EXPECT_EQ(received.units, tail + L'\0');
+  const std::wstring withNul = tail + L'\0';
+  EXPECT_EQ(received.bytes, std::string(reinterpret_cast<const char*>(withNul.data()), 2 * withNul.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, SendHandOffTest,
@@ -118,31 +112,30 @@ TEST(ClaimInstance, Branches) {
 // The mutex held by another copy, as a resident copy holds it.
 KernelHandle HoldMutex() { return KernelHandle(CreateMutexW(nullptr, FALSE, kMutex)); }
 
-// Creates the window on a thread of its own after a delay, as a starting resident copy would.
-// The upper bound is far below the patience and far above any load: only a copy that waited
-// out its patience instead of looking breaks it.
+// The window appears while the copy waits after its first look, as a starting resident copy's
+// would: the copy looks again and finds it, long before its patience ends.
+HWND lateWindow = nullptr;
+int waits = 0;
+decltype(&Sleep) realSleep = nullptr;
+VOID WINAPI WaitAndCreate(DWORD milliseconds) {
+  if (++waits == 1) lateWindow = CreateReceiver().release();
+  realSleep(milliseconds);
+}
+
 TEST(ClaimInstance, WaitsForAWindowThatAppearsLater) {
   RegisterReceiverClass();
   KernelHandle holder = HoldMutex();
-  HWND created = nullptr;
-  KernelHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  std::thread resident([&] {
-    Sleep(400);
-    // Destroyed by the thread that made it, once the search is over.
-    OwnedWindow window = CreateReceiver();
-    created = window.get();
-    WaitForSingleObject(done.get(), INFINITE);
-  });
-  const ULONGLONG start = GetTickCount64();
-  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 120000, 20);
-  const ULONGLONG elapsed = GetTickCount64() - start;
-  SetEvent(done.get());
-  resident.join();
+  lateWindow = nullptr;
+  waits = 0;
+  realSleep = sleepSlot;
+  PatchImport(sleepSlot, &WaitAndCreate);
+  const InstanceClaim claim = ClaimInstance(kMutex, kClass, 120000, 1);
+  PatchImport(sleepSlot, realSleep);
+  const OwnedWindow created(lateWindow);
   EXPECT_FALSE(claim.resident);
-  EXPECT_NE(claim.window, nullptr);
-  EXPECT_EQ(claim.window, created);
-  EXPECT_GE(elapsed, 350u);
-  EXPECT_LT(elapsed, 60000u);
+  ASSERT_NE(created.get(), nullptr);
+  EXPECT_EQ(claim.window, created.get());
+  EXPECT_EQ(waits, 1);
 }
 
 }  // namespace

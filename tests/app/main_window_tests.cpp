@@ -11,6 +11,7 @@
 
 #include "../lookup/ClipboardContents.h"
 #include "../lookup/FakeHelpSystem.h"
+#include "ShellTestHelpers.h"
 #include "app/AppIdentity.h"
 #include "app/LookupNest.h"
 #include "app/MainWindow.h"
@@ -18,15 +19,12 @@
 
 namespace {
 
-bool TakePosted(HWND window, UINT message, MSG& taken) {
-  return PeekMessageW(&taken, window, message, message, PM_REMOVE) != FALSE;
-}
-
-LRESULT SendText(HWND window, const std::wstring& text) {
-  std::wstring payload = text;
+// A hand-off of the text with its NUL; null: a record without data.
+LRESULT SendText(HWND window, const wchar_t* text) {
+  std::wstring payload = text != nullptr ? text : L"";
   COPYDATASTRUCT record = {};
   record.cbData = static_cast<DWORD>((payload.size() + 1) * sizeof(wchar_t));
-  record.lpData = payload.data();
+  record.lpData = text != nullptr ? payload.data() : nullptr;
   return SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
 }
 
@@ -69,85 +67,85 @@ TEST_F(MainWindowTest, HasTheTrayMenuAsItsMenu) {
 }
 
 TEST_F(MainWindowTest, CreationAddsTheIconWithItsTip) {
-  const NOTIFYICONDATAW* record = mainWindow.IconRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->hWnd, window);
-  EXPECT_STREQ(record->szTip, L"Lexidart");
+  EXPECT_TRUE(ShellHasIcon(window));
+  // Another one created under watch, so that the tip handed to the shell is seen.
+  const TipWatch watch;
+  MainWindow other;
+  const HWND otherWindow = other.Create();
+  ASSERT_NE(otherWindow, nullptr);
+  EXPECT_TRUE(ShellHasIcon(otherWindow));
+  ASSERT_NE(watch.Tip(), nullptr);
+  EXPECT_EQ(*watch.Tip(), L"Lexidart");
+  DestroyWindow(otherWindow);
 }
 
+// Taken by this window under the program's id: the key is free once the window lets go of it.
 TEST_F(MainWindowTest, CreationTakesTheHotKey) {
   HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(RegisterHotKey(other, 1, MOD_CONTROL | MOD_SHIFT, 'A'));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
+  EXPECT_TRUE(UnregisterHotKey(window, HOTKEY_LOOKUP));
+  EXPECT_TRUE(RegisterHotKey(other, 1, MOD_CONTROL | MOD_SHIFT, 'A'));
+  UnregisterHotKey(other, 1);
   DestroyWindow(other);
 }
 
 struct HandOffCase {
   const char* name;
-  std::wstring sent;
-  std::wstring stored;
+  std::vector<const wchar_t*> sent;  // null: a record without data
+  std::vector<std::wstring> lookedUp;
 };
 
 class HandOffTest : public MainWindowTest, public testing::WithParamInterface<HandOffCase> {};
 
-// Stored without double quotes and looked up later, from a posted message.
-TEST_P(HandOffTest, StoresTheTextAndPostsItsLookup) {
-  EXPECT_EQ(SendText(window, GetParam().sent), 0);
-  EXPECT_EQ(std::wstring(mainWindow.PendingQuery().Chars()), GetParam().stored);
-  MSG posted;
-  ASSERT_TRUE(TakePosted(window, MSG_RUN_PENDING_LOOKUP, posted));
-  EXPECT_EQ(posted.wParam, 0u);
-  EXPECT_EQ(posted.lParam, 0);
-  EXPECT_FALSE(TakePosted(window, MSG_RUN_PENDING_LOOKUP, posted));
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, HandOffTest,
-                         testing::Values(HandOffCase{"Name", L"MessageBox", L"MessageBox"},
-                                         HandOffCase{"Quoted", L"\"MessageBox\"", L"MessageBox"},
-                                         HandOffCase{"QuoteInside", L"Create\"Window", L"CreateWindow"},
-                                         HandOffCase{"BlanksKept", L" Message Box ", L" Message Box "},
-                                         HandOffCase{"QuotesOnly", L"\"\"\"", L""},
-                                         HandOffCase{"Empty", L"", L""}),
-                         [](const testing::TestParamInfo<HandOffCase>& info) {
-                           return std::string(info.param.name);
-                         });
-
-TEST_F(MainWindowTest, EachHandOffReplacesTheLast) {
-  SendText(window, L"First");
-  SendText(window, L"Second");
-  EXPECT_STREQ(mainWindow.PendingQuery().Chars(), L"Second");
-  MSG posted;
-  EXPECT_TRUE(TakePosted(window, MSG_RUN_PENDING_LOOKUP, posted));
-  EXPECT_TRUE(TakePosted(window, MSG_RUN_PENDING_LOOKUP, posted));
-}
-
-TEST_F(MainWindowTest, AHandOffWithoutDataStoresTheEmptyText) {
-  SendText(window, L"First");
-  COPYDATASTRUCT record = {};
-  record.cbData = 8;
-  SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record));
-  EXPECT_STREQ(mainWindow.PendingQuery().Chars(), L"");
-}
-
-// A pending lookup of nothing and another program's hot key look nothing up, beside their twins
-// that do, against a help system of the test's own.
-TEST_F(MainWindowTest, OnlyAPendingNameAndTheProgramsOwnHotKeyLookUp) {
+// Nothing is looked up while the sender waits: each hand-off posts one lookup of the text
+// stored last, double quotes removed.
+TEST_P(HandOffTest, LooksUpTheLastTextOncePerHandOffAfterwards) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   {
     FakeHelpSystem help;
-    EXPECT_EQ(SendMessageW(window, MSG_RUN_PENDING_LOOKUP, 0, 0), 0);
+    std::vector<std::wstring> keywords;
+    help.behaviour.duringSearchContext = &keywords;
+    help.behaviour.duringSearch = [](void* context, LPCOLESTR keyword) {
+      static_cast<std::vector<std::wstring>*>(context)->push_back(keyword);
+    };
+    for (const wchar_t* text : GetParam().sent) EXPECT_EQ(SendText(window, text), 0);
     EXPECT_EQ(help.record.searches, 0);
-    SendText(window, L"MessageBox");
-    EXPECT_EQ(SendMessageW(window, MSG_RUN_PENDING_LOOKUP, 0, 0), 0);
-    EXPECT_EQ(help.record.searches, 1);
+    size_t posts = 0;
+    MSG posted;
+    for (; TakePosted(window, MSG_RUN_PENDING_LOOKUP, posted); ++posts) DispatchMessageW(&posted);
+    EXPECT_EQ(posts, GetParam().sent.size());
+    EXPECT_EQ(keywords, GetParam().lookedUp);
+  }
+  CoUninitialize();
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HandOffTest,
+    testing::Values(
+        // One hand-off.
+        HandOffCase{"Name", {L"MessageBox"}, {L"MessageBox"}},
+        HandOffCase{"Quoted", {L"\"MessageBox\""}, {L"MessageBox"}},
+        HandOffCase{"QuoteInside", {L"Create\"Window"}, {L"CreateWindow"}},
+        HandOffCase{"BlanksKept", {L" Message Box "}, {L" Message Box "}},
+        HandOffCase{"QuotesOnly", {L"\"\"\""}, {}}, HandOffCase{"Empty", {L""}, {}},
+        // Two before their lookups run: the second replaces the first, also by nothing.
+        HandOffCase{"EachReplacesTheLast", {L"First", L"Second"}, {L"Second", L"Second"}},
+        HandOffCase{"NoDataReplacesTheLast", {L"First", nullptr}, {}}),
+    [](const testing::TestParamInfo<HandOffCase>& info) { return std::string(info.param.name); });
+
+// Another program's hot key looks nothing up, the program's own the clipboard, against a help
+// system of the test's own.
+TEST_F(MainWindowTest, OnlyTheProgramsOwnHotKeyLooksUp) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    FakeHelpSystem help;
     ASSERT_TRUE(SetClipboardText(window, L"GetDC"));
     const LPARAM keys = MAKELPARAM(MOD_CONTROL | MOD_SHIFT, 'A');
     EXPECT_EQ(SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP + 1, keys), 0);
-    EXPECT_EQ(help.record.searches, 1);
+    EXPECT_EQ(help.record.searches, 0);
     EXPECT_EQ(SendMessageW(window, WM_HOTKEY, HOTKEY_LOOKUP, keys), 0);
-    EXPECT_EQ(help.record.searches, 2);
+    EXPECT_EQ(help.record.searches, 1);
     EXPECT_EQ(help.record.keyword, L"GetDC");
   }
   CoUninitialize();
@@ -207,20 +205,20 @@ TEST_F(MainWindowTest, TrayCallbacksReachTheTrayIcon) {
   MSG posted;
   ASSERT_TRUE(TakePosted(window, WM_COMMAND, posted));
   EXPECT_EQ(posted.wParam, static_cast<WPARAM>(ID_TRAY_SEARCH));
-  SendMessageW(window, mainWindow.TaskbarCreatedMessage(), 0, 0);
-  ASSERT_NE(mainWindow.IconRecord(), nullptr);
-  EXPECT_STREQ(mainWindow.IconRecord()->szTip, L"");
+  const TipWatch watch;
+  SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(ShellHasIcon(window));
+  ASSERT_NE(watch.Tip(), nullptr);
+  EXPECT_EQ(*watch.Tip(), L"");
 }
 
-// Quit code 0, once: the frame posts none of its own for a pop-up. (Whether the icon outlives
-// the window cannot be seen here: Wine's tray drops the icons of a destroyed window itself.)
+// Quit code 0, once: the frame posts none of its own for a pop-up.
 TEST_F(MainWindowTest, DestroyingTheWindowQuitsWithZero) {
   ASSERT_TRUE(DestroyWindow(window));
   MSG quit;
   ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(quit.wParam, 0u);
   EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-  EXPECT_NE(mainWindow.IconRecord(), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The tray icon on a plain host window: the record it hands the shell, the tip, the callbacks,
+// The tray icon on a plain host window, as the shell sees it: the icon, the tip, the callbacks,
 // the menu it shows, and its return after "TaskbarCreated".
 #include <windows.h>
 
@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ShellTestHelpers.h"
 #include "app/AppIdentity.h"
 #include "app/TrayIcon.h"
 #include "framework/OwnedHandle.h"
 #include "res/ResourceIds.h"
+
+DECLARE_IMPORT_SLOT(setForegroundSlot, SetForegroundWindow, 4);
 
 namespace {
 
@@ -19,7 +22,9 @@ struct MenuSeen {
   std::vector<UINT> ids;
   std::vector<bool> separators;
   UINT defaultPosition = static_cast<UINT>(-1);
-  HWND foreground = nullptr;
+  // The foreground the program had asked for when the menu came up: whether the system grants
+  // it is the system's affair.
+  HWND foregroundAsked = nullptr;
   HMENU menu = nullptr;
 };
 
@@ -29,6 +34,13 @@ struct Host {
   OwnedWindow window;
 };
 Host* host = nullptr;
+HWND foregroundAsked = nullptr;
+decltype(&SetForegroundWindow) setForeground = nullptr;
+
+BOOL WINAPI AskForeground(HWND window) {
+  foregroundAsked = window;
+  return setForeground(window);
+}
 
 LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (host != nullptr) {
@@ -46,18 +58,13 @@ LRESULT CALLBACK HostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
         seen.separators.push_back((item.fType & MFT_SEPARATOR) != 0);
       }
       seen.defaultPosition = GetMenuDefaultItem(menu, TRUE, 0);
-      seen.foreground = GetForegroundWindow();
+      seen.foregroundAsked = foregroundAsked;
     }
     if (message == WM_ENTERIDLE && wParam == MSGF_MENU) EndMenu();
     LRESULT result = 0;
     if (host->tray.RouteTrayMessage(window, message, wParam, lParam, result, 0)) return result;
   }
   return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// Takes one message of this kind off the window's queue; false when none is there.
-bool TakePosted(HWND window, UINT message, MSG& taken) {
-  return PeekMessageW(&taken, window, message, message, PM_REMOVE) != FALSE;
 }
 
 class TrayIconTest : public testing::Test {
@@ -93,18 +100,33 @@ class TrayIconTest : public testing::Test {
   Host state;
 };
 
-TEST_F(TrayIconTest, AddIconHandsTheShellTheVersionTwoRecord) {
+TEST_F(TrayIconTest, AddIconPutsTheIconInTheNotificationArea) {
+  EXPECT_FALSE(ShellHasIcon(Window()));
   ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
-  const NOTIFYICONDATAW* record = Tray().IconRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->cbSize, sizeof(void*) == 4 ? 936u : 952u);
-  EXPECT_EQ(record->hWnd, Window());
-  EXPECT_EQ(record->uID, 128u);
-  EXPECT_EQ(record->uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
-  EXPECT_EQ(record->uCallbackMessage, 2024u);
-  EXPECT_NE(record->hIcon, nullptr);
-  EXPECT_EQ(record->hIcon, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128)));
-  EXPECT_STREQ(record->szTip, L"");
+  EXPECT_TRUE(ShellHasIcon(Window()));
+}
+
+// A left press on the icon in Wine's notification area, where icons take slots a little wider
+// than a small icon from the right end: the shell calls the icon back with the program's
+// message, whose handler asks for "&Search...". Each press is sent, so the shell's call back,
+// queued before the send returns, is taken by the next look at the queue.
+TEST_F(TrayIconTest, APressOnTheIconReachesItsCallback) {
+  ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
+  const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_NE(tray, nullptr);
+  RECT area = {};
+  GetClientRect(tray, &area);
+  const int step = GetSystemMetrics(SM_CXSMICON);
+  bool searched = false;
+  for (int x = area.right - step / 2; !searched && x > area.right - 32 * step; x -= step) {
+    const LPARAM point = MAKELPARAM(x, (area.top + area.bottom) / 2);
+    SendMessageW(tray, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(tray, WM_LBUTTONUP, 0, point);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    searched = TakePosted(Window(), WM_COMMAND, message) && message.wParam == ID_TRAY_SEARCH;
+  }
+  EXPECT_TRUE(searched);
 }
 
 struct TipCase {
@@ -116,12 +138,13 @@ struct TipCase {
 class TipTest : public TrayIconTest, public testing::WithParamInterface<TipCase> {};
 
 // Tips longer than the record's 128 units keep their first 127.
-TEST_P(TipTest, CopiesTheTipIntoTheRecord) {
+TEST_P(TipTest, HandsTheShellTheTip) {
   ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
+  const TipWatch watch;
   const std::wstring tip(GetParam().length, L'x');
   EXPECT_TRUE(Tray().SetTip(tip.c_str()));
-  EXPECT_EQ(std::wstring(Tray().IconRecord()->szTip), std::wstring(GetParam().kept, L'x'));
-  EXPECT_EQ(Tray().IconRecord()->uFlags, static_cast<UINT>(NIF_TIP));
+  ASSERT_NE(watch.Tip(), nullptr);
+  EXPECT_EQ(*watch.Tip(), std::wstring(GetParam().kept, L'x'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TipTest,
@@ -132,37 +155,44 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TipTest,
                            return std::string(info.param.name);
                          });
 
-TEST_F(TrayIconTest, WithoutARecordNothingIsChanged) {
+// Nothing added or never added: nothing to change, remove, answer or put back.
+TEST_F(TrayIconTest, WithoutARecordNothingIsDone) {
+  const TipWatch watch;
   EXPECT_FALSE(Tray().SetTip(L"Lexidart"));
   EXPECT_FALSE(Tray().RemoveIcon());
-  EXPECT_EQ(Tray().IconRecord(), nullptr);
+  LRESULT result = 12345;
+  EXPECT_TRUE(Route(MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, result));
+  EXPECT_EQ(result, E_FAIL);
+  EXPECT_TRUE(Route(MSG_TRAY_NOTIFY, IDR_TRAY, WM_RBUTTONUP, result));
+  EXPECT_EQ(state.seen.shown, 0);
+  result = 12345;
+  EXPECT_FALSE(Route(RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, result));
+  EXPECT_EQ(result, 0);
+  MSG posted;
+  EXPECT_FALSE(TakePosted(Window(), WM_COMMAND, posted));
+  EXPECT_FALSE(ShellHasIcon(Window()));
+  EXPECT_EQ(watch.Tip(), nullptr);
 }
 
 TEST_F(TrayIconTest, RemoveIconDeletesTheIconOnce) {
   ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
-  NOTIFYICONDATAW probe = *Tray().IconRecord();
-  probe.uFlags = NIF_TIP;
-  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
   EXPECT_TRUE(Tray().RemoveIcon());
-  EXPECT_EQ(Tray().IconRecord(), nullptr);
-  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+  EXPECT_FALSE(ShellHasIcon(Window()));
   EXPECT_FALSE(Tray().RemoveIcon());
+  EXPECT_FALSE(Tray().SetTip(L"Lexidart"));
 }
 
 TEST_F(TrayIconTest, DestructionTakesTheIconAway) {
-  NOTIFYICONDATAW probe;
   {
     TrayIcon own;
     ASSERT_EQ(own.AddIcon(Window()), S_OK);
-    probe = *own.IconRecord();
+    ASSERT_TRUE(ShellHasIcon(Window()));
   }
-  probe.uFlags = NIF_TIP;
-  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+  EXPECT_FALSE(ShellHasIcon(Window()));
 }
 
 struct CallbackCase {
   const char* name;
-  bool withRecord;
   WPARAM iconId;
   LPARAM mouse;
   BOOL handled;
@@ -174,9 +204,7 @@ class CallbackTest : public TrayIconTest, public testing::WithParamInterface<Cal
 
 TEST_P(CallbackTest, AnswersTheShellsCallback) {
   const CallbackCase& c = GetParam();
-  if (c.withRecord) {
-    ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
-  }
+  ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
   LRESULT result = 12345;
   EXPECT_EQ(Route(MSG_TRAY_NOTIFY, c.iconId, c.mouse, result), c.handled);
   EXPECT_EQ(result, c.result);
@@ -193,23 +221,26 @@ INSTANTIATE_TEST_SUITE_P(
     Callbacks, CallbackTest,
     testing::Values(
         // Not this icon's: answered E_FAIL and kept from default processing.
-        CallbackCase{"OtherIconId", true, 129, WM_LBUTTONDOWN, TRUE, E_FAIL, false},
-        CallbackCase{"NoRecord", false, 128, WM_LBUTTONDOWN, TRUE, E_FAIL, false},
+        CallbackCase{"OtherIconId", 129, WM_LBUTTONDOWN, TRUE, E_FAIL, false},
         // This icon's: acted on, then left to default processing.
-        CallbackCase{"LeftPressSearches", true, 128, WM_LBUTTONDOWN, FALSE, 0, true},
-        CallbackCase{"HighWordIgnored", true, 128, MAKELPARAM(WM_LBUTTONDOWN, 7), FALSE, 0, true},
-        CallbackCase{"LeftReleaseNothing", true, 128, WM_LBUTTONUP, FALSE, 0, false},
-        CallbackCase{"RightPressNothing", true, 128, WM_RBUTTONDOWN, FALSE, 0, false},
-        CallbackCase{"MouseMoveNothing", true, 128, WM_MOUSEMOVE, FALSE, 0, false}),
+        CallbackCase{"LeftPressSearches", 128, WM_LBUTTONDOWN, FALSE, 0, true},
+        CallbackCase{"HighWordIgnored", 128, MAKELPARAM(WM_LBUTTONDOWN, 7), FALSE, 0, true},
+        CallbackCase{"LeftReleaseNothing", 128, WM_LBUTTONUP, FALSE, 0, false},
+        CallbackCase{"RightPressNothing", 128, WM_RBUTTONDOWN, FALSE, 0, false},
+        CallbackCase{"MouseMoveNothing", 128, WM_MOUSEMOVE, FALSE, 0, false}),
     [](const testing::TestParamInfo<CallbackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrayIconTest, RightReleaseShowsTheMenuWithSearchAsDefault) {
   ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
+  setForeground = setForegroundSlot;
+  foregroundAsked = nullptr;
+  PatchImport(setForegroundSlot, &AskForeground);
   MSG stale;
   while (TakePosted(Window(), WM_NULL, stale)) {
   }
   LRESULT result = 12345;
   EXPECT_FALSE(Route(MSG_TRAY_NOTIFY, 128, WM_RBUTTONUP, result));
+  PatchImport(setForegroundSlot, setForeground);
   EXPECT_EQ(result, 0);
 
   const MenuSeen& seen = state.seen;
@@ -217,34 +248,24 @@ TEST_F(TrayIconTest, RightReleaseShowsTheMenuWithSearchAsDefault) {
   EXPECT_EQ(seen.ids, (std::vector<UINT>{ID_TRAY_SEARCH, 0, ID_TRAY_ABOUT, ID_TRAY_EXIT}));
   EXPECT_EQ(seen.separators, (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(seen.defaultPosition, 0u);
-  EXPECT_EQ(seen.foreground, Window());
+  EXPECT_EQ(seen.foregroundAsked, Window());
   // Shown from a loaded menu, which is gone again afterwards.
   EXPECT_FALSE(IsMenu(seen.menu));
   MSG after;
   EXPECT_TRUE(TakePosted(Window(), WM_NULL, after));
 }
 
+// The message the shell broadcasts when it starts again, which has lost every icon.
 TEST_F(TrayIconTest, TaskbarCreatedPutsTheIconBackWithoutItsTip) {
-  ASSERT_NE(Tray().TaskbarCreatedMessage(), 0u);
   ASSERT_EQ(Tray().AddIcon(Window()), S_OK);
+  const TipWatch watch;
   ASSERT_TRUE(Tray().SetTip(L"Lexidart"));
   LRESULT result = 12345;
-  EXPECT_FALSE(Route(Tray().TaskbarCreatedMessage(), 0, 0, result));
+  EXPECT_FALSE(Route(RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, result));
   EXPECT_EQ(result, 0);
-  const NOTIFYICONDATAW* record = Tray().IconRecord();
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
-  EXPECT_STREQ(record->szTip, L"");
-  NOTIFYICONDATAW probe = *record;
-  probe.uFlags = NIF_TIP;
-  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
-}
-
-TEST_F(TrayIconTest, TaskbarCreatedWithoutARecordAddsNothing) {
-  LRESULT result = 12345;
-  EXPECT_FALSE(Route(Tray().TaskbarCreatedMessage(), 0, 0, result));
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(Tray().IconRecord(), nullptr);
+  EXPECT_TRUE(ShellHasIcon(Window()));
+  ASSERT_NE(watch.Tip(), nullptr);
+  EXPECT_EQ(*watch.Tip(), L"");
 }
 
 TEST_F(TrayIconTest, OtherMessagesAreNotRouted) {

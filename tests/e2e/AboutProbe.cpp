@@ -3,8 +3,11 @@
 //   inspect MS          waits for the box; prints whether it is centred, where the focus is, the
 //                       note's lines and the rectangles of the maker's line
 //   check-shot BMP      pixel checks on a 24-bit screenshot of the desktop with the box open
-//   watch MS HOOK.DLL   prints each WM_COMMAND 1000 the box receives within MS (a global hook)
+//   watch MS HOOK.DLL   prints each WM_COMMAND 1000 the box receives for the first click within MS
+//                       (a global hook)
 //   gone MS             the box has closed
+//   settle MS           waits for the box's process to show no tooltip, then has the box paint
+//                       what it has to
 // Output is "key=value" lines; the exit code is 0 when every check passed, 1 otherwise.
 #include <windows.h>
 
@@ -238,8 +241,7 @@ int Watch(DWORD timeoutMs, const WCHAR* hookPath) {
   const HWND link = GetDlgItem(box, MAKER_LINK);
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   long commands = 0;
-  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  const auto take = [&] {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message != WM_APP) continue;
@@ -248,9 +250,43 @@ int Watch(DWORD timeoutMs, const WCHAR* hookPath) {
                            (reinterpret_cast<HWND>(msg.lParam) == link ? "link" : "other"));
       std::fflush(stdout);
     }
+  };
+  for (ULONGLONG now = GetTickCount64(); commands == 0 && now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    take();
   }
+  // The box's thread answers a sent message only once it has done with the click that sent the
+  // first command: every command of that click has been reported by then.
+  DWORD_PTR answer = 0;
+  if (commands != 0) SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer);
+  take();
   Print("commands", commands);
   return 0;
+}
+
+// A tooltip of the box's process: the link's, which covers the note while it shows.
+bool TipShown(DWORD processId) {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w != nullptr;
+       w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == processId && IsWindowVisible(w)) return true;
+  }
+  return false;
+}
+
+int Settle(DWORD timeoutMs) {
+  const HWND box = FindBox();
+  if (box == nullptr) return 1;
+  DWORD processId = 0;
+  GetWindowThreadProcessId(box, &processId);
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (TipShown(processId)) {
+    if (GetTickCount64() > end) return 1;
+    Sleep(20);
+  }
+  // Sends the box and its controls their WM_PAINT now, whatever the owner thread is busy with.
+  return RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
 }
 
 int Gone(DWORD timeoutMs) {
@@ -271,6 +307,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"check-shot" && argc == 3) return CheckShot(argv[2]);
   if (command == L"watch" && argc == 4) return Watch(number(2), argv[3]);
   if (command == L"gone" && argc == 3) return Gone(number(2));
-  std::fputs("usage: about_probe inspect MS | check-shot BMP | watch MS HOOK.DLL | gone MS\n", stderr);
+  if (command == L"settle" && argc == 3) return Settle(number(2));
+  std::fputs("usage: about_probe inspect MS | check-shot BMP | watch MS HOOK.DLL | gone MS | settle MS\n",
+             stderr);
   return 2;
 }

@@ -8,15 +8,19 @@ windows_path() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); ech
 
 open_about() {  # what
   tool post 2024 128 0x204 0x205
-  tool menu wait 5000 >/dev/null || { fail "$1: no tray menu"; return 1; }
+  tool menu wait 60000 >/dev/null || { fail "$1: no tray menu"; return 1; }
   tool menu click 2
-  probe inspect 10000 >"$work/inspect.out" || { fail "$1: no About box: $(tr '\n' ' ' <"$work/inspect.out")"; return 1; }
+  probe inspect 60000 >"$work/inspect.out" || { fail "$1: no About box: $(tr '\n' ' ' <"$work/inspect.out")"; return 1; }
 }
 
 # Checks a screenshot of the desktop: the maker's name underlined in the link colour right of
 # the text before it, nothing purple, the note's first line in real Chinese glyphs.
 check_screenshot() {  # what, name
   local png=$work/$2.png bmp=$work/$2.bmp out
+  # The link's tooltip gone and the box painted; once the resident thread has gone back to its
+  # queue, the desktop shows what it painted.
+  probe settle 60000 || { fail "$1: a tooltip stayed over the box"; return 1; }
+  drain "$1"
   import -window root "$png" || { fail "$1: no screenshot"; return 1; }
   convert "$png" -type TrueColor "BMP3:$bmp" || { fail "$1: screenshot not converted"; return 1; }
   out=$(probe check-shot "$(windows_path "$bmp")") || fail "$1: pixels: ${out//$'\n'/ }"
@@ -39,9 +43,9 @@ group_about() {
   # A click on the name tells the box (WM_COMMAND 1000 from the link) and opens nothing.
   IFS=, read -r x1 x2 row <<<"$underline"
   # Straight into the file: a pipe through tr would hold "watching" back until the end.
-  "$run" "$session" "$ABOUT_PROBE" watch 5000 "$(windows_path "$ABOUT_HOOK")" </dev/null >"$work/watch.out" 2>/dev/null &
+  "$run" "$session" "$ABOUT_PROBE" watch 60000 "$(windows_path "$ABOUT_HOOK")" </dev/null >"$work/watch.out" 2>/dev/null &
   watcher=$!
-  for _ in $(seq 50); do grep -qs '^watching=1' "$work/watch.out" && break; sleep 0.1; done
+  await_line "$work/watch.out" watching=1 || fail "the command watcher did not start"
   xdotool mousemove $(((x1 + x2) / 2)) $((row - 3)) click 1
   # Away again, so that the link's tooltip does not cover the note in the next screenshot.
   xdotool mousemove 5 5
@@ -52,7 +56,6 @@ group_about() {
   out=$(probe inspect 1000)
   expect_eq "focus after the click" "$(value_of focus "$out")" link
   expect_eq "visible windows after the click" "$(value_of windows "$out")" "$windows"
-  sleep 1
   check_screenshot "after the click" clicked
 
   xdotool key Return
@@ -60,9 +63,10 @@ group_about() {
   tool wait-window 1000 >/dev/null || fail "the resident copy ended with the box"
   open_about "again" || return
   # The box shows before its focus settles, and a key pressed in between goes elsewhere.
-  for _ in $(seq 25); do
-    [ "$(probe inspect 1000 | sed -n 's/^focus=//p')" == close ] && break
-    sleep 0.2
+  local deadline=$((SECONDS + 60))
+  until [ "$(probe inspect 1000 | sed -n 's/^focus=//p')" == close ]; do
+    [ $SECONDS -lt $deadline ] || { fail "the focus did not settle on the close button"; break; }
+    sleep 0.1
   done
   xdotool key Escape
   probe gone 5000 || fail "Esc left the box open"

@@ -125,6 +125,12 @@ take_new_keywords() {
   fresh=${fresh%$'\n'} fresh_lines=$((total - seen))
   seen=$total
 }
+# Waits until the resident thread has taken every message posted to it so far (the driver's
+# queue mark), and with them those that their handlers posted: whatever they were to look up has
+# been looked up by then.
+drain() {  # what
+  tool drain 120000 >/dev/null || fail "$1: the resident copy did not take its messages"
+}
 # Waits for exactly these lookups (as the log escapes them), in this order.
 expect_lookups() {  # what, keyword...
   local what=$1 wanted deadline
@@ -133,8 +139,8 @@ expect_lookups() {  # what, keyword...
   [ $# -eq 0 ] && wanted=''
   deadline=$((SECONDS + 30))
   while [ $(($(log_lines) - seen)) -lt $# ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
-  # A lookup too many would come right behind the last one awaited.
-  sleep 0.3
+  # A lookup too many would have come from a message posted before the mark.
+  drain "$what"
   take_new_keywords
   # Counted too: an empty keyword awaited must not match no lookup at all.
   [ "$fresh_lines" == $# ] && [ "$fresh" == "$wanted" ] ||
@@ -150,16 +156,40 @@ expect_nothing_before() {  # what, command that looks up SENTINEL...
 }
 hand_off_sentinel() { second_copy Sentinel; }
 
+# Waits up to 60 s for a line that starts with LINE in FILE, written by a driver started beside;
+# the file must not exist before that driver, or a line left there would pass for its own.
+await_line() {  # file, line
+  local deadline=$((SECONDS + 60))
+  until grep -qs "^$2" "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
 # xclip stays the owner until it is ended, or ends by itself when another takes the clipboard.
 end_xclip() {
   if [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null; then wait "$xclip_pid" || [ $? == 143 ]; fi
 }
-set_clipboard() {  # text [mime type]
-  end_xclip
-  printf '%s' "$1" | xclip -quiet -selection clipboard -t "${2:-UTF8_STRING}" -i >/dev/null 2>&1 &
+set_clipboard() {  # text
+  printf '%s' "$1" >"$work/clipboard.txt"
+  set_clipboard_file "$work/clipboard.txt"
+}
+# The new owner takes the selection from the last one, so that Wine sees a single change; the
+# driver, started first, waits for that change and for the clipboard to offer the text.
+set_clipboard_file() {  # file
+  local waiter last=$xclip_pid
+  # Made afresh: the last call's "ready" must not pass for this one's.
+  rm -f "$work/clipboard.out"
+  "$run" "$session" "$tool" clipboard-text 180000 "Z:${1//\//\\}" </dev/null >"$work/clipboard.out" 2>/dev/null &
+  waiter=$!
+  await_line "$work/clipboard.out" ready=clipboard || fail "the clipboard's watcher did not start"
+  xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >/dev/null 2>&1 &
   xclip_pid=$!
-  # Wine takes the new owner's formats when X tells it the selection changed.
-  sleep 0.5
+  wait "$waiter" || fail "the clipboard did not take the text of $(basename "$1")"
+  if [ -n "$last" ]; then
+    kill "$last" 2>/dev/null || true
+    wait "$last" || [ $? == 143 ]
+  fi
 }
 set_clipboard_image() {
   end_xclip

@@ -14,19 +14,13 @@ expect_resident() {  # what
   expect_eq "$1: the resident process" "$(value_of pid "$out")" "$resident_pid"
 }
 
-# Waits up to TIMEOUT s for COUNT new lookups (no more than MOST, by default COUNT), all from the
-# resident copy, and puts their keywords, as the log escapes them, one per line in
-# $work/keywords.
+# Takes the lookups since the last call once the resident thread has taken every message posted
+# to it (within TIMEOUT s): COUNT of them (no more than MOST, by default COUNT), all from the
+# resident copy; puts their keywords, as the log escapes them, one per line in $work/keywords.
+# What started them must have been posted or sent by then.
 await_lookups() {  # what, count, timeout [most]
-  local total got deadline=$((SECONDS + $3)) last=-1 moved=$SECONDS
-  # Lookups that stop coming for 30 s are not going to come.
-  while total=$(log_lines) && [ $((total - seen)) -lt "$2" ] && [ $SECONDS -lt $deadline ] &&
-    [ $((SECONDS - moved)) -lt 30 ]; do
-    [ "$total" != "$last" ] && last=$total moved=$SECONDS
-    sleep 0.2
-  done
-  # A lookup too many would come right behind the last one awaited.
-  sleep 0.5
+  local total got
+  tool drain $(($3 * 1000)) >/dev/null || fail "$1: the resident copy did not take its messages"
   total=$(log_lines)
   tail -n +$((seen + 1)) "$log" | head -n $((total - seen)) >"$work/lines"
   seen=$total
@@ -45,26 +39,17 @@ last_result() { tail -n 1 "$log" | sed -n 's/.* \(hr=0x[0-9A-F]* [A-Za-z]*\) key
 
 # ---------------------------------------------------------------------------------------------
 
-# Payloads from other senders: read within cbData, cut where there is no NUL, any size.
+# Payloads from other senders, as the system copies them between processes: the receiving copy
+# holds cbData bytes, or none for a null lpData; text outside the BMP reaches the help system
+# whole; 1 MiB with and without its NUL. (PayloadTest has the cases of reading within cbData.)
 group_copydata() {
   start_resident
   tool copydata 410042004300 --cb 6
   expect_lookups "no NUL within cbData" ABC
-  tool copydata 410042004300 --cb 5
-  expect_lookups "an odd cbData" AB
-  tool copydata 41 --cb 1
-  expect_nothing_before "a cbData of one byte" hand_off_sentinel
-  tool copydata 4100000042000000
-  expect_lookups "text up to its first NUL" A
   tool copydata --null --cb 16
   expect_nothing_before "a null lpData with a cbData of 16" hand_off_sentinel
-  tool copydata 41000000 --cb 0
-  expect_nothing_before "a cbData of 0" hand_off_sentinel
-  # Text outside the BMP, whole, and a pair cut in half by cbData.
   tool copydata 3dd800de410034d81edd0000
   expect_lookups "text outside the BMP" '😀A𝄞'
-  tool copydata 41003dd800de0000 --cb 4
-  expect_lookups "a pair cut by cbData" 'A\uD83D'
   # 1 MiB: with its NUL at the very end, and without one.
   tool copydata 4100 --repeat 524287 --tail 0000
   await_lookups "1 MiB of text" 1 30
@@ -81,10 +66,7 @@ group_clipboard() {
   local size=$((16 * 1024 * 1024)) out found='' deadline
   start_resident
   head -c $size /dev/zero | tr '\0' x >"$work/huge.txt"
-  [ -n "$xclip_pid" ] && kill "$xclip_pid" 2>/dev/null
-  xclip -quiet -selection clipboard -t UTF8_STRING -i "$work/huge.txt" >/dev/null 2>&1 &
-  xclip_pid=$!
-  sleep 1
+  set_clipboard_file "$work/huge.txt"
   press_hot_key
   # Looked up whole, and the program stays; a message instead is a failure, shown.
   deadline=$((SECONDS + 180))
@@ -108,8 +90,7 @@ group_clipboard() {
   set_clipboard Held
   "$run" "$session" "$tool" hold-clipboard 6000 </dev/null >"$work/holder.out" 2>/dev/null &
   holder=$!
-  for _ in $(seq 200); do grep -q "^ready=clipboard" "$work/holder.out" && break; sleep 0.05; done
-  grep -q "^ready=clipboard" "$work/holder.out" || fail "the other program could not open the clipboard"
+  await_line "$work/holder.out" ready=clipboard || fail "the other program could not open the clipboard"
   press_hot_key
   tool no-dialog 2000 >/dev/null || fail "a message while another program held the clipboard"
   wait "$holder"
@@ -242,15 +223,13 @@ copy_said() {  # number
 group_hotkey_taken() {
   "$run" "$session" "$tool" take-hotkey 60000 </dev/null >"$work/taker.out" 2>/dev/null &
   holder=$!
-  for _ in $(seq 200); do grep -q "^ready=hotkey" "$work/taker.out" && break; sleep 0.05; done
-  grep -q "^ready=hotkey" "$work/taker.out" || fail "the other program could not take the hot key"
+  await_line "$work/taker.out" ready=hotkey || fail "the other program could not take the hot key"
   start_resident CommandLine
   expect_lookups "the command line with the hot key taken" CommandLine
   expect_tray "with the hot key taken" 1:Lexidart
   set_clipboard Clipboard
   press_hot_key
-  sleep 1
-  grep -q "^hotkey=1" "$work/taker.out" || fail "the hot key's owner did not get the press"
+  await_line "$work/taker.out" hotkey=1 || fail "the hot key's owner did not get the press"
   second_copy HandOff
   expect_lookups "a hand-off (and nothing for the press)" HandOff
   tool post 2024 128 0x201
@@ -394,8 +373,7 @@ group_holder_gone() {
   local faker
   "$run" "$session" "$tool" fake-resident 5000 --no-window </dev/null >"$work/fake.out" 2>/dev/null &
   faker=$!
-  for _ in $(seq 300); do grep -q "^ready=mutex" "$work/fake.out" && break; sleep 0.05; done
-  grep -q "^ready=mutex" "$work/fake.out" || fail "the mutex holder did not start"
+  await_line "$work/fake.out" ready=mutex || fail "the mutex holder did not start"
   "$run" "$session" "$exe" HolderGone </dev/null >/dev/null 2>&1 &
   resident_waiter=$!
   wait "$faker"

@@ -11,10 +11,11 @@ touch "$session/Lexidart.exe" "$session/lexidart_e2e.exe"
 cat >"$session/groups.sh" <<'EOF'
 . "$HARNESS"
 # The resident copy is process 7; the driver answers as told, and waits take no time.
-resident_pid=7 exit_code=0 tray=0
+resident_pid=7 exit_code=0 tray=0 drained=0
 tool() {
   case $1 in
     exit) echo "exit=$exit_code" ;;
+    drain) return $drained ;;
     has-icon) echo icon=1 ;;
     tray-icons) [ $tray == 0 ] && printf 'icon=Lexidart\nicons=1\n' || return $tray ;;
     post) return 1 ;;
@@ -26,6 +27,7 @@ group_good() { logged 7 ''; expect_lookups "an empty text" ''; expect_tray "icon
 group_empty_missing() { expect_lookups "an empty text" ''; }
 group_late() { logged 7 A; expect_lookups "A" A; logged 7 Late; stop_resident; }
 group_exit_code() { exit_code=256; stop_resident; }
+group_not_drained() { drained=1; logged 7 A; expect_lookups "A" A; }
 group_stimulus_failed() { tool post 2024 129 0x201; expect_lookups "nothing"; }
 group_tray_unreadable() { tray=3; expect_tray "icon" 1:Lexidart; }
 group_tray_failed() { tray=1; expect_tray "icon" 1:Lexidart; }
@@ -45,6 +47,7 @@ expect good 0 'groups [good]: passed'
 expect empty_missing 1 'looked up 0 [], wanted 1 []'
 expect late 1 'looked up after the last lookup awaited: [Late]'
 expect exit_code 1 "exit code after E&xit: got '256'"
+expect not_drained 1 'A: the resident copy did not take its messages'
 expect stimulus_failed 1 'failed (group_stimulus_failed line'
 expect tray_unreadable 0 'passed, 1 skipped'
 expect tray_failed 1 "the notification area's tips: got ''"

@@ -27,6 +27,10 @@
 //                                     code whole (Wine's own exit status keeps 8 bits of it)
 //   has-icon WINDOW                   whether the notification area holds WINDOW's icon
 //   clipboard-image MS                the clipboard offers an image and no text within MS
+//   clipboard-text MS FILE            prints "ready=clipboard", then waits MS for the clipboard to
+//                                     change and offer the file's UTF-8 text ("\n" as "\r\n")
+//   drain MS                          the resident thread has taken every message posted to it
+//                                     before now (QueueMark.h), within MS
 //   taskbar-created                   broadcasts the shell's "TaskbarCreated"
 //   fake-resident MS [--delay MS] [--count N] [--no-window]
 //                                     holds the mutex (and a window) and prints the hand-offs
@@ -39,6 +43,7 @@
 //                                     area with it, ends with the last process
 //   terminate                         ends the resident copy at once (clean-up after a failure)
 #include "E2eCommands.h"
+#include "QueueMark.h"
 #include "framework/OwnedHandle.h"
 
 #include <cstdio>
@@ -189,6 +194,73 @@ int ClipboardImage(const Arguments& args) {
   return 0;
 }
 
+// The file's UTF-8 text as the clipboard gives X's text to Windows programs.
+bool ReadClipboardFile(const std::wstring& path, std::wstring& text) {
+  KernelHandle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size = {};
+  if (!file || !GetFileSizeEx(file.get(), &size)) return false;
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!bytes.empty() &&
+      (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+       read != bytes.size())) {
+    return false;
+  }
+  std::wstring units(bytes.size(), L'\0');
+  units.resize(bytes.empty() ? 0
+                             : MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                   units.data(), static_cast<int>(units.size())));
+  text.clear();
+  for (const wchar_t unit : units) {
+    if (unit == L'\n') text += L'\r';
+    text += unit;
+  }
+  return true;
+}
+
+bool ClipboardTextIs(const std::wstring& text) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return false;
+  bool same = false;
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (const auto* units = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr) {
+    same = std::wstring(units, wcsnlen(units, GlobalSize(data) / sizeof(wchar_t))) == text;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return same;
+}
+
+// A change is awaited as well as the text: the text alone may still be the last owner's.
+int ClipboardText(const Arguments& args) {
+  if (args.size() != 2) return Usage();
+  std::wstring text;
+  if (!ReadClipboardFile(args[1], text)) {
+    PrintLine(L"error", L"cannot read " + args[1]);
+    return 2;
+  }
+  const DWORD before = GetClipboardSequenceNumber();
+  PrintLine(L"ready", L"clipboard");
+  const ULONGLONG end = GetTickCount64() + Number(args[0]);
+  while (GetClipboardSequenceNumber() == before || !ClipboardTextIs(text)) {
+    if (GetTickCount64() > end) return 1;
+    Sleep(20);
+  }
+  return 0;
+}
+
+int Drain(const Arguments& args) {
+  if (args.size() != 1) return Usage();
+  const HWND window = WaitForResident(5000);
+  if (window == nullptr) return 1;
+  QueueMark mark(window);
+  if (!mark.Ready()) {
+    PrintLine(L"error", L"no queue mark in the resident thread");
+    return 1;
+  }
+  return mark.Drain(Number(args[0])) ? 0 : 1;
+}
+
 int TaskbarCreated(const Arguments& args) {
   if (!args.empty()) return Usage();
   // The id changes with every start of the Wine server, so it is asked for, never written down.
@@ -227,6 +299,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"exit") return Exit(args);
   if (command == L"has-icon") return CommandHasIcon(args);
   if (command == L"clipboard-image") return ClipboardImage(args);
+  if (command == L"clipboard-text") return ClipboardText(args);
+  if (command == L"drain") return Drain(args);
   if (command == L"taskbar-created") return TaskbarCreated(args);
   if (command == L"fake-resident") return CommandFakeResident(args);
   if (command == L"menu") return CommandPopupMenu(args);
