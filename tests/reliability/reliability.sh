@@ -246,16 +246,17 @@ group_hotkey_taken() {
 group_leaks() {
   local n=${LOOKUPS:-10000} before after out started=$SECONDS
   usage_of() { sed -n "s/^$1=//p" <<<"$2"; }
-  # The last lookup logged may still be closing its files and objects, the more so on a busy
-  # machine: counts are taken until two in a row agree.
+  # The last lookup logged may still be closing its files and objects: counts are taken once
+  # the resident thread has taken every message posted so far, so that each lookup has returned,
+  # and until two in a row agree.
   settled_usage() {
     local previous='' now counts
+    drain "the count of objects"
     for _ in 1 2 3 4 5; do
       now=$(tool usage) || return 1
       counts=$(grep -E '^(handles|gdi|user)=' <<<"$now")
       [ "$counts" == "$previous" ] && break
       previous=$counts
-      sleep 1
     done
     printf '%s\n' "$now"
   }
