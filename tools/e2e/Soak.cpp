@@ -307,16 +307,18 @@ bool Soak::Checkpoint() {
   icon.hWnd = resident;
   icon.uID = IDR_TRAY;
   if (!Shell_NotifyIconW(NIM_MODIFY, &icon)) return Fail(L"the tray icon is gone");
-  // The last lookup may still be closing what it opened: counts are taken until two agree.
+  // Each count takes about two seconds, most of it spent asking for every handle value. Counts
+  // that agree with the first pass at once; the last lookup may still be closing what it opened,
+  // so any other is taken again until two agree.
+  const auto same = [](const UsageFigures& a, const UsageFigures& b) {
+    return a.handles == b.handles && a.gdi == b.gdi && a.windows == b.windows && a.menus == b.menus &&
+           a.icons == b.icons;
+  };
   UsageFigures now1, now2;
-  if (!MeasureUsage(resident, now1)) return Fail(L"the usage could not be measured");
-  for (int i = 0; i < 5; ++i) {
-    if (!MeasureUsage(resident, now2)) return Fail(L"the usage could not be measured");
-    if (now2.handles == now1.handles && now2.gdi == now1.gdi && now2.windows == now1.windows &&
-        now2.menus == now1.menus && now2.icons == now1.icons) {
-      break;
-    }
+  if (!MeasureUsage(resident, now2)) return Fail(L"the usage could not be measured");
+  for (int i = 0; i < 5 && !(counted && same(now2, first)) && !(i > 0 && same(now2, now1)); ++i) {
     now1 = now2;
+    if (!MeasureUsage(resident, now2)) return Fail(L"the usage could not be measured");
   }
   if (!counted) {
     first = now2;
@@ -331,8 +333,7 @@ bool Soak::Checkpoint() {
   PrintLine(L"checkpoint", std::to_wstring(index) + L": " + report(now2) + L"; " + std::to_wstring(lookups) +
                                L" lookups, " + std::to_wstring(checked) + L" checked, " +
                                std::to_wstring(boxesClosed) + L" boxes closed");
-  if (now2.handles != first.handles || now2.gdi != first.gdi || now2.windows != first.windows ||
-      now2.menus != first.menus || now2.icons != first.icons) {
+  if (!same(now2, first)) {
     return Fail(L"objects changed: " + report(first) + L" at first, " + report(now2) +
                 L" now; handles then " + first.handleTypes + L"now " + now2.handleTypes);
   }
