@@ -4,6 +4,8 @@
 // is accepted, so the tables are walked by it. A USER handle's low word is 0x20 plus twice its
 // index, and its lowest bit is ignored: only even values are counted, or each object would be
 // counted twice.
+#include <optional>
+
 #include "UsageCounts.h"
 #include "framework/OwnedHandle.h"
 
@@ -78,16 +80,13 @@ LONG CountWindows() {
 // the contexts still taken elsewhere, so that a context never given back still shows.
 void FillDeviceContextCache() {
   constexpr int kWindows = 96;
-  HWND windows[kWindows] = {};
-  HDC contexts[kWindows] = {};
+  // Declared first, destroyed last: each context goes back before its window.
+  OwnedWindow windows[kWindows];
+  std::optional<WindowDc> contexts[kWindows];
   for (int i = 0; i < kWindows; ++i) {
-    windows[i] =
-        CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    if (windows[i] != nullptr) contexts[i] = GetDC(windows[i]);
-  }
-  for (int i = 0; i < kWindows; ++i) {
-    if (contexts[i] != nullptr) ReleaseDC(windows[i], contexts[i]);
-    if (windows[i] != nullptr) DestroyWindow(windows[i]);
+    windows[i].reset(
+        CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    if (windows[i]) contexts[i].emplace(windows[i].get());
   }
 }
 
