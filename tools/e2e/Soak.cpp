@@ -307,9 +307,8 @@ bool Soak::Checkpoint() {
   icon.hWnd = resident;
   icon.uID = IDR_TRAY;
   if (!Shell_NotifyIconW(NIM_MODIFY, &icon)) return Fail(L"the tray icon is gone");
-  // Each count takes about two seconds, most of it spent asking for every handle value. Counts
-  // that agree with the first pass at once; the last lookup may still be closing what it opened,
-  // so any other is taken again until two agree.
+  // A count that agrees with the first passes at once; the last lookup may still be closing
+  // what it opened, so any other is taken again until two agree.
   const auto same = [](const UsageFigures& a, const UsageFigures& b) {
     return a.handles == b.handles && a.gdi == b.gdi && a.windows == b.windows && a.menus == b.menus &&
            a.icons == b.icons;

@@ -1,9 +1,9 @@
 // usage: the resident copy's process handles (less the settings keys that Wine's user32 opens
 // once and keeps), private bytes, GDI objects and USER objects
 // (windows, menus, icons and cursors). Wine answers 0 to GetProcessHandleCount, GetGuiResources
-// and PrivateUsage, so each is counted: handles by duplicating every handle value of the
-// process, private bytes by walking its committed private memory, GDI and USER objects by a
-// hook inside it (UsageHook.cpp).
+// and PrivateUsage, so each is counted: handles from the system's list of every process's
+// handles, each duplicated to learn its type, private bytes by walking its committed private memory, GDI and
+// USER objects by a hook inside it (UsageHook.cpp).
 #include "E2eCommands.h"
 #include "QueueMark.h"
 #include "UsageCounts.h"
@@ -11,13 +11,55 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 namespace {
 
-// Handle values are multiples of 4, allocated from the lowest free one.
-constexpr UINT_PTR HANDLE_VALUE_LIMIT = 0x40000;
+// One entry of ntdll's list of every handle of every process (SystemExtendedHandleInformation).
+struct HandleEntry {
+  void* object;
+  ULONG_PTR processId;
+  ULONG_PTR value;
+  ULONG access;
+  USHORT creatorBackTraceIndex;
+  USHORT objectTypeIndex;
+  ULONG attributes;
+  ULONG reserved;
+};
+struct HandleList {
+  ULONG_PTR count;
+  ULONG_PTR reserved;
+  HandleEntry entries[1];
+};
+constexpr int SYSTEM_EXTENDED_HANDLE_INFORMATION = 64;
+constexpr LONG STATUS_INFO_LENGTH_MISMATCH = static_cast<LONG>(0xC0000004);
+
+// The handle values of `processId`, from one question to the server instead of one
+// DuplicateHandle per possible value; false when ntdll cannot list them.
+bool ListHandleValues(DWORD processId, std::vector<ULONG_PTR>& values) {
+  using QuerySystem = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
+  static const auto query = reinterpret_cast<QuerySystem>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (query == nullptr) return false;
+  std::vector<ULONG_PTR> buffer(1 << 16);
+  for (;;) {
+    ULONG needed = 0;
+    const ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR));
+    const LONG status = query(SYSTEM_EXTENDED_HANDLE_INFORMATION, buffer.data(), bytes, &needed);
+    if (status == STATUS_INFO_LENGTH_MISMATCH) {
+      buffer.resize(std::max<size_t>(buffer.size() * 2, needed / sizeof(ULONG_PTR) + 1024));
+      continue;
+    }
+    if (status < 0) return false;
+    const auto* list = reinterpret_cast<const HandleList*>(buffer.data());
+    for (ULONG_PTR i = 0; i < list->count; ++i) {
+      if (list->entries[i].processId == processId) values.push_back(list->entries[i].value);
+    }
+    return true;
+  }
+}
 
 // The type's name of a handle of this process, through ntdll's NtQueryObject (class 2, the
 // object type), so that a count that moved can be told apart by kind.
@@ -48,10 +90,11 @@ struct HandleCounts {
   std::vector<std::wstring> objects;  // "Key \\REGISTRY\\...", one per key or file
 };
 
-HandleCounts CountHandles(HANDLE process) {
-  HandleCounts counts;
+bool CountHandles(HANDLE process, HandleCounts& counts) {
+  std::vector<ULONG_PTR> values;
+  if (!ListHandleValues(GetProcessId(process), values)) return false;
   std::map<std::wstring, unsigned long> types;
-  for (UINT_PTR value = 4; value < HANDLE_VALUE_LIMIT; value += 4) {
+  for (const ULONG_PTR value : values) {
     HANDLE copy = nullptr;
     if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
@@ -68,7 +111,7 @@ HandleCounts CountHandles(HANDLE process) {
     CloseHandle(copy);
   }
   for (const auto& [type, number] : types) counts.byType += type + L":" + std::to_wstring(number) + L" ";
-  return counts;
+  return true;
 }
 
 unsigned long long CountPrivateBytes(HANDLE process) {
@@ -114,7 +157,8 @@ bool MeasureUsage(HWND resident, UsageFigures& figures) {
                                    WindowProcessId(resident)));
   if (!process) return false;
   // Counted from outside first, before the hook's module is loaded into the process.
-  const HandleCounts handles = CountHandles(process.get());
+  HandleCounts handles;
+  if (!CountHandles(process.get(), handles)) return false;
   figures.handles = handles.total - handles.settingsKeys;
   figures.settingsKeys = handles.settingsKeys;
   figures.handleTypes = handles.byType;
