@@ -1,10 +1,17 @@
 // Lexidart against the floor program (floor/floor.c) on every user path, in one run against the
 // same stand-in help server. Run by tools/bench/against-floor.sh, which registers the stand-in:
-//   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe
-// Each round runs the same work on Lexidart and on the floor, in turn (A B B A A B ...), so
-// that the machine's drift falls on both; every figure is the median over the rounds, and each
-// ratio the median of the rounds' own ratios; within a round, each timing is the best of three,
-// a launch (the cold start, the second copy) the best of ten.
+//   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe FLOOR_REQUIRED.exe LEXIDART_E2E.exe
+//   bench_against_floor --launches ROUNDS PROGRAM.exe PROGRAM.exe [PROGRAM.exe...]
+// The floor comes in two builds: the plain one skips the calls that every implementation must
+// make (the common controls, the pump's idle peek, the manifest), the required one makes them,
+// so that Lexidart's figure over the first mixes their cost with Lexidart's own, and over the
+// second holds Lexidart's own only. Each key is printed against both, the second with the suffix
+// "@required".
+// Each round runs the same work on every program, in an order that changes from round to round
+// (Order), so that the machine's drift falls on all; every figure is the median over the rounds,
+// and each ratio the median of the rounds' own ratios, whose least and greatest the launch rows
+// print too ("spread:KEY min=.. max=.."); within a round, each timing is the best of three, a
+// launch (the cold start, the second copy) the best of ten.
 // A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line, which must be
 // the resident process's and name the whole text handed over (double quotes dropped) or put on
 // the clipboard: a lookup cut short, or made by another process, ends the run. Per program
@@ -21,10 +28,14 @@
 //                 and 16 MiB;
 // then command 1001, and the program must end with exit code 0. A lost lookup or a failed
 // launch ends the run with exit code 1 and no figures.
+// --launches measures the cold start and the second copy only, of any programs that answer to
+// Lexidart's names (scratch builds of it, the floors), and prints each one's medians and its
+// rounds' ratios to the first program's (median, least, greatest): put the baseline first.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -65,6 +76,13 @@ double WaitLogged(LogCounter& log, long before, long count, double start, const 
   return Now() - start;
 }
 
+std::string Narrow(const std::wstring& text) {
+  std::string narrow(text.size() * 3, '\0');
+  narrow.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                                    static_cast<int>(narrow.size()), nullptr, nullptr));
+  return narrow;
+}
+
 KernelHandle Launch(const std::wstring& program, const std::wstring& arguments, HANDLE output = nullptr) {
   std::wstring commandLine = L"\"" + program + L"\" " + arguments;
   STARTUPINFOW startup = {};
@@ -77,7 +95,7 @@ KernelHandle Launch(const std::wstring& program, const std::wstring& arguments, 
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, output != nullptr, 0, nullptr, nullptr,
                       &startup, &process)) {
-    throw Fault("cannot start " + std::string(program.begin(), program.end()));
+    throw Fault("cannot start " + Narrow(program));
   }
   CloseHandle(process.hThread);
   return KernelHandle(process.hProcess);
@@ -207,17 +225,45 @@ void Exit(const KernelHandle& resident) {
   if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
 }
 
+// Milliseconds, the best of the cold starts, each followed by the exit.
+double ColdStartMs(const std::wstring& program, LogCounter& log, KernelHandle& resident) {
+  return Best(
+             [&] {
+               const double seconds = ColdStart(program, log, resident);
+               Exit(resident);
+               return seconds;
+             },
+             kLaunchTries) *
+         1000;
+}
+
+double SecondCopyMs(const std::wstring& program, LogCounter& log) {
+  return Best([&] { return SecondCopy(program, log); }, kLaunchTries) * 1000;
+}
+
+// The order of `n` programs in round `round`: a Williams design, in which, over a cycle of n
+// rounds (2n for an odd n), each program takes each place equally often and follows each other
+// program equally often, so that neither a place nor the program before it, whose leftovers a
+// launch meets, favours one. Two programs alternate: A B, B A.
+std::vector<size_t> Order(size_t n, int round) {
+  const size_t row = static_cast<size_t>(round) % (n % 2 ? 2 * n : n);
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    // 0, 1, n-1, 2, n-2, ...: each difference between neighbours once.
+    const size_t first = i % 2 ? (i + 1) / 2 : (n - i / 2) % n;
+    order[i] = (first + row) % n;
+  }
+  // The mirror image, in which each program follows the one it preceded.
+  if (row >= n) std::reverse(order.begin(), order.end());
+  return order;
+}
+
 using Sample = std::map<std::string, double>;
 
 Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log,
               KernelHandle& resident) {
   Sample s;
-  const auto coldStartThenExit = [&] {
-    const double seconds = ColdStart(program, log, resident);
-    Exit(resident);
-    return seconds;
-  };
-  s["cold_start_ms"] = Best(coldStartThenExit, kLaunchTries) * 1000;
+  s["cold_start_ms"] = ColdStartMs(program, log, resident);
   ColdStart(program, log, resident);
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
@@ -226,7 +272,7 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
   s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
                  1000 / kBurst;
-  s["second_copy_ms"] = Best([&] { return SecondCopy(program, log); }, kLaunchTries) * 1000;
+  s["second_copy_ms"] = SecondCopyMs(program, log);
   for (const size_t kUnits : {256u << 10, 512u << 10}) {
     const std::string size = std::to_string(kUnits >> 10) + "ki";
     const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
@@ -242,12 +288,18 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   return s;
 }
 
-// The median of the rounds' own ratios of a to b.
+// The rounds' own ratios of a to b.
+std::vector<double> Ratios(const std::vector<Sample>& a, const std::vector<Sample>& b,
+                           const std::string& keyA, const std::string& keyB) {
+  std::vector<double> ratios;
+  ratios.reserve(a.size());
+  for (size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i].at(keyA) / b[i].at(keyB));
+  return ratios;
+}
+
 double MedianRatio(const std::vector<Sample>& a, const std::vector<Sample>& b, const std::string& keyA,
                    const std::string& keyB) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i].at(keyA) / b[i].at(keyB));
-  return Median(ratios);
+  return Median(Ratios(a, b, keyA, keyB));
 }
 
 double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
@@ -257,15 +309,19 @@ double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
   return Median(values);
 }
 
-void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor) {
+const char* const kLaunchKeys[] = {"cold_start_ms", "second_copy_ms"};
+
+// Every key against one floor, named KEY`suffix`.
+void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor, const std::string& suffix) {
   for (const auto& entry : lexidart.front()) {
     const std::string& key = entry.first;
+    const std::string name = key + suffix;
     const double a = MedianOf(lexidart, key);
     const double b = MedianOf(floor, key);
     if (key == "private_kib") {
-      std::printf("%s lexidart=%.1f floor=%.1f difference=%.1f\n", key.c_str(), a, b, a - b);
+      std::printf("%s lexidart=%.1f floor=%.1f difference=%.1f\n", name.c_str(), a, b, a - b);
     } else {
-      std::printf("%s lexidart=%.3f floor=%.3f ratio=%.3f\n", key.c_str(), a, b,
+      std::printf("%s lexidart=%.3f floor=%.3f ratio=%.3f\n", name.c_str(), a, b,
                   MedianRatio(lexidart, floor, key, key));
     }
   }
@@ -273,36 +329,85 @@ void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor
                              {"growth_quotes", "quotes_512ki_ms", "quotes_256ki_ms"},
                              {"growth_clipboard", "clipboard_16mib_ms", "clipboard_8mib_ms"}};
   for (const auto& row : growth) {
-    std::printf("%s lexidart=%.3f floor=%.3f\n", row[0], MedianRatio(lexidart, lexidart, row[1], row[2]),
-                MedianRatio(floor, floor, row[1], row[2]));
+    std::printf("%s%s lexidart=%.3f floor=%.3f\n", row[0], suffix.c_str(),
+                MedianRatio(lexidart, lexidart, row[1], row[2]), MedianRatio(floor, floor, row[1], row[2]));
+  }
+  for (const char* key : kLaunchKeys) {
+    const std::vector<double> ratios = Ratios(lexidart, floor, key, key);
+    std::printf("spread:%s%s min=%.3f max=%.3f\n", key, suffix.c_str(),
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+  }
+}
+
+// Lexidart, the plain floor and the required floor, every path.
+void RunAll(int rounds, wchar_t** programs, const std::wstring& driver, LogCounter& log,
+            KernelHandle& resident) {
+  std::vector<std::vector<Sample>> samples(3);
+  for (int round = 0; round < rounds; ++round) {
+    for (const size_t p : Order(3, round)) samples[p].push_back(RunOne(programs[p], driver, log, resident));
+    std::fprintf(stderr, "round %d done\n", round + 1);
+  }
+  std::printf("rounds=%d\n", rounds);
+  Print(samples[0], samples[1], "");
+  Print(samples[0], samples[2], "@required");
+}
+
+// The cold start and the second copy of each program; program 1 is the others' baseline.
+void RunLaunches(int rounds, const std::vector<std::wstring>& programs, LogCounter& log,
+                 KernelHandle& resident) {
+  std::vector<std::vector<Sample>> samples(programs.size());
+  for (int round = 0; round < rounds; ++round) {
+    for (const size_t p : Order(programs.size(), round)) {
+      Sample s;
+      s["cold_start_ms"] = ColdStartMs(programs[p], log, resident);
+      ColdStart(programs[p], log, resident);
+      s["second_copy_ms"] = SecondCopyMs(programs[p], log);
+      Exit(resident);
+      samples[p].push_back(s);
+    }
+    std::fprintf(stderr, "round %d done\n", round + 1);
+  }
+  std::printf("rounds=%d\n", rounds);
+  for (size_t p = 0; p < programs.size(); ++p) {
+    std::printf("program %u %s\n", static_cast<unsigned>(p + 1), Narrow(programs[p]).c_str());
+  }
+  for (const char* key : kLaunchKeys) {
+    for (size_t p = 0; p < programs.size(); ++p) {
+      std::printf("%s %u median=%.3f", key, static_cast<unsigned>(p + 1), MedianOf(samples[p], key));
+      if (p > 0) {
+        const std::vector<double> ratios = Ratios(samples[p], samples[0], key, key);
+        std::printf(" ratio=%.3f ratio_min=%.3f ratio_max=%.3f", Median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+      }
+      std::printf("\n");
+    }
   }
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const int rounds = argc == 5 ? _wtoi(argv[1]) : 0;
+  const bool launches = argc > 1 && std::wcscmp(argv[1], L"--launches") == 0;
+  const int rounds = argc > 2 ? _wtoi(argv[launches ? 2 : 1]) : 0;
   wchar_t path[MAX_PATH] = {};
   GetEnvironmentVariableW(L"LEXIDART_HELP_LOG", path, MAX_PATH);
-  if (rounds <= 0 || path[0] == 0) {
+  if (rounds <= 0 || path[0] == 0 || (launches ? argc < 5 : argc != 6)) {
     std::fputs(
-        "usage: bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe LEXIDART_E2E.exe, with LEXIDART_HELP_LOG "
-        "set\n",
+        "usage: bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe FLOOR_REQUIRED.exe LEXIDART_E2E.exe\n"
+        "       bench_against_floor --launches ROUNDS PROGRAM.exe PROGRAM.exe [PROGRAM.exe...]\n"
+        "with LEXIDART_HELP_LOG set\n",
         stderr);
     return 2;
   }
   LogCounter log(path);
-  std::vector<Sample> lexidart;
-  std::vector<Sample> floor;
   KernelHandle resident;
   try {
-    for (int round = 0; round < rounds; ++round) {
-      // Every other round the floor goes first, so that neither program always has the slot
-      // after the other's exit.
-      if (round % 2 == 0) lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
-      floor.push_back(RunOne(argv[3], argv[4], log, resident));
-      if (round % 2 == 1) lexidart.push_back(RunOne(argv[2], argv[4], log, resident));
-      std::fprintf(stderr, "round %d done\n", round + 1);
+    if (launches) {
+      RunLaunches(rounds, std::vector<std::wstring>(argv + 3, argv + argc), log, resident);
+    } else {
+      RunAll(rounds, argv + 2, argv[5], log, resident);
     }
   } catch (const Fault& fault) {
     // A resident copy left running would hold the output pipe open, and the script would wait
@@ -311,7 +416,5 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("fault: %s\n", fault.what());
     return 1;
   }
-  std::printf("rounds=%d\n", rounds);
-  Print(lexidart, floor);
   return 0;
 }

@@ -57,48 +57,60 @@ pick() {
     exit }'
 }
 
-# The rows of bench_against_floor: MEASURE|KEY|UNIT|KIND|OP|GOAL. KIND "ratio": Lexidart's
-# figure divided by the floor's; "difference": Lexidart's less the floor's, in UNIT; "growth":
-# each program's time at the larger size divided by its time at the smaller one.
+# The rows of bench_against_floor: MEASURE|KEY|UNIT|KIND|OP|GOAL|GOAL-REQUIRED, each row once
+# against the plain floor (GOAL) and once against the floor with the required calls
+# (GOAL-REQUIRED), whose lines bear the key KEY@required. KIND "ratio": Lexidart's figure divided
+# by the floor's; "launch": the same, shown with the least and greatest of the rounds' ratios;
+# "difference": Lexidart's less the floor's, in UNIT; "growth": each program's time at the larger
+# size divided by its time at the smaller one.
 floor_measures=(
-  'Hand-off throughput|handoff_per_s|lookups/s|ratio|>=|0.95'
-  'Hot key: clipboard lookup|hotkey_ms|ms/lookup|ratio|<=|1.05'
-  'Tray press: clipboard lookup|tray_ms|ms/lookup|ratio|<=|1.05'
-  'Second copy: hand-off to the resident copy|second_copy_ms|ms|ratio|<=|1.10'
-  'Cold start: launch to first lookup|cold_start_ms|ms|ratio|<=|1.20'
-  'Memory at rest: private bytes after 100 lookups|private_kib|KiB|difference|<=|256'
-  'Growth: hand-off 512 Ki ÷ 256 Ki units, letters|growth_letters|×|growth|<=|2.2'
-  'Growth: hand-off 512 Ki ÷ 256 Ki units, double quotes|growth_quotes|×|growth|<=|2.2'
-  'Growth: clipboard lookup 16 MiB ÷ 8 MiB|growth_clipboard|×|growth|<=|2.2'
-  'Hand-off of 256 Ki units, letters|letters_256ki_ms|ms|ratio|<=|1.5'
-  'Hand-off of 512 Ki units, letters|letters_512ki_ms|ms|ratio|<=|1.5'
-  'Hand-off of 256 Ki units, double quotes|quotes_256ki_ms|ms|ratio|<=|1.5'
-  'Hand-off of 512 Ki units, double quotes|quotes_512ki_ms|ms|ratio|<=|1.5'
-  'Clipboard lookup of 8 MiB|clipboard_8mib_ms|ms|ratio|<=|1.5'
-  'Clipboard lookup of 16 MiB|clipboard_16mib_ms|ms|ratio|<=|1.5'
+  'Hand-off throughput|handoff_per_s|lookups/s|ratio|>=|0.95|0.95'
+  'Hot key: clipboard lookup|hotkey_ms|ms/lookup|ratio|<=|1.05|1.05'
+  'Tray press: clipboard lookup|tray_ms|ms/lookup|ratio|<=|1.05|1.05'
+  'Second copy: hand-off to the resident copy|second_copy_ms|ms|launch|<=|1.10|1.05'
+  'Cold start: launch to first lookup|cold_start_ms|ms|launch|<=|1.20|1.05'
+  'Memory at rest: private bytes after 100 lookups|private_kib|KiB|difference|<=|256|256'
+  'Growth: hand-off 512 Ki ÷ 256 Ki units, letters|growth_letters|×|growth|<=|2.2|2.2'
+  'Growth: hand-off 512 Ki ÷ 256 Ki units, double quotes|growth_quotes|×|growth|<=|2.2|2.2'
+  'Growth: clipboard lookup 16 MiB ÷ 8 MiB|growth_clipboard|×|growth|<=|2.2|2.2'
+  'Hand-off of 256 Ki units, letters|letters_256ki_ms|ms|ratio|<=|1.5|1.5'
+  'Hand-off of 512 Ki units, letters|letters_512ki_ms|ms|ratio|<=|1.5|1.5'
+  'Hand-off of 256 Ki units, double quotes|quotes_256ki_ms|ms|ratio|<=|1.5|1.5'
+  'Hand-off of 512 Ki units, double quotes|quotes_512ki_ms|ms|ratio|<=|1.5|1.5'
+  'Clipboard lookup of 8 MiB|clipboard_8mib_ms|ms|ratio|<=|1.5|1.5'
+  'Clipboard lookup of 16 MiB|clipboard_16mib_ms|ms|ratio|<=|1.5|1.5'
 )
 
-# floor_rows PRESET STATUS OUTPUT: one row per entry of floor_measures. A fault, a non-zero exit
-# or a missing line fails the row.
+# floor_rows PRESET STATUS OUTPUT: two rows per entry of floor_measures, the plain floor's first.
+# A fault, a non-zero exit or a missing line (a launch row's spread included) fails the row.
 floor_rows() {
-  local out=$3 entry measure key unit kind op goal a b r shown fault
+  local out=$3 entry measure key unit kind op goals goal suffix floor k a b r lo hi shown fault
   fault=$(printf '%s\n' "$out" | sed -n 's/^fault: //p' | head -1)
   for entry in "${floor_measures[@]}"; do
-    IFS='|' read -r measure key unit kind op goal <<<"$entry"
-    a=$(pick "$out" "$key" lexidart) b=$(pick "$out" "$key" floor)
-    case $kind in
-      ratio) r=$(pick "$out" "$key" ratio) ;;
-      difference) r=$(pick "$out" "$key" difference) ;;
-      growth) r=$a ;;
-    esac
-    shown="${op/<=/≤} $goal"
-    shown=${shown/>=/≥}
-    [ "$kind" = difference ] && shown="$shown $unit"
-    if [ "$2" != 0 ] || [ -n "$fault" ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
-      row "$1" "$measure" "failed (exit $2${fault:+: $fault})" "${b:-?} $unit floor" "${r:-?}" "$shown" 'no'
-    else
-      row "$1" "$measure" "$a $unit" "$b $unit floor" "$r" "$shown" "$(meets "$r" "$op" "$goal")"
-    fi
+    IFS='|' read -r measure key unit kind op goals <<<"$entry"
+    for suffix in '' @required; do
+      goal=${goals%|*} floor=floor
+      [ -n "$suffix" ] && goal=${goals#*|} floor='floor with required calls'
+      k=$key$suffix
+      a=$(pick "$out" "$k" lexidart) b=$(pick "$out" "$k" floor) lo='' hi=''
+      case $kind in
+        ratio) r=$(pick "$out" "$k" ratio) ;;
+        launch)
+          r=$(pick "$out" "$k" ratio) lo=$(pick "$out" "spread:$k" min) hi=$(pick "$out" "spread:$k" max)
+          if [ -n "$r" ] && [ -n "$lo" ] && [ -n "$hi" ]; then r="$r (spread $lo–$hi)"; else r=''; fi
+          ;;
+        difference) r=$(pick "$out" "$k" difference) ;;
+        growth) r=$a ;;
+      esac
+      shown="${op/<=/≤} $goal"
+      shown=${shown/>=/≥}
+      [ "$kind" = difference ] && shown="$shown $unit"
+      if [ "$2" != 0 ] || [ -n "$fault" ] || [ -z "$a" ] || [ -z "$b" ] || [ -z "$r" ]; then
+        row "$1" "$measure" "failed (exit $2${fault:+: $fault})" "${b:-?} $unit $floor" "${r:-?}" "$shown" 'no'
+      else
+        row "$1" "$measure" "$a $unit" "$b $unit $floor" "$r" "$shown" "$(meets "${r%% *}" "$op" "$goal")"
+      fi
+    done
   done
 }
 
@@ -187,7 +199,7 @@ cleanup() {
 
 main() {
   quick=0
-  rounds=6
+  rounds=9
   case "${1:-}" in
     --quick) quick=1 ;;
     '') ;;

@@ -3,12 +3,21 @@
  * C++ runtime, and built apart from the product so that it cannot inherit one. It answers to
  * the same names and numbers (mutex and window class, tray callback, hot key, posted lookup,
  * commands), so the same second copy, driver and stand-in help server serve both programs.
- * Never shipped. */
+ * Never shipped.
+ * Built a second way, with FLOOR_REQUIRED_CALLS, it also makes the calls that any implementation
+ * must make, each in its cheapest form and where Lexidart makes it: the common controls
+ * initialised at the resident start from comctl32.dll bound at run time, so that a second copy
+ * does not load it; the pump's idle peek before each wait; and (floor.rc) the manifest that
+ * selects version 6 of the common controls. Set against each other, the two builds show what
+ * those calls cost. */
 #include <windows.h>
 
 #include <objbase.h>
 #include <ole2.h>
 #include <shellapi.h>
+#ifdef FLOOR_REQUIRED_CALLS
+#include <commctrl.h>
+#endif
 
 #define NAME L"Lexidart - VANTOREL"
 #define MSG_TRAY_NOTIFY (WM_USER + 1000)
@@ -186,6 +195,26 @@ static int HandOff(const wchar_t* tail) {
   return 0;
 }
 
+#ifdef FLOOR_REQUIRED_CALLS
+/* Lexidart's pump peeks once before it waits, to learn whether the queue has run dry. */
+#define NextMessage(message) \
+  (PeekMessageW(message, NULL, 0, 0, PM_NOREMOVE), GetMessageW(message, NULL, 0, 0) > 0)
+
+/* The library stays loaded until the process ends, as Lexidart's does. */
+static void InitCommonControlsAtRunTime(void) {
+  typedef BOOL(WINAPI * InitFunction)(const INITCOMMONCONTROLSEX*);
+  INITCOMMONCONTROLSEX controls;
+  HMODULE library = LoadLibraryW(L"comctl32.dll");
+  InitFunction init =
+      library != NULL ? (InitFunction)(void (*)(void))GetProcAddress(library, "InitCommonControlsEx") : NULL;
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_BAR_CLASSES;
+  if (init != NULL) init(&controls);
+}
+#else
+#define NextMessage(message) (GetMessageW(message, NULL, 0, 0) > 0)
+#endif
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR tail, int show) {
   WNDCLASSEXW windowClass;
   HANDLE mutex;
@@ -201,6 +230,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR tail, int show
     return 0;
   }
   CoInitialize(NULL);
+#ifdef FLOOR_REQUIRED_CALLS
+  InitCommonControlsAtRunTime();
+#endif
   ZeroMemory(&windowClass, sizeof windowClass);
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProcedure;
@@ -215,7 +247,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR tail, int show
     ShowWindow(window, SW_MINIMIZE);
     ShowWindow(window, SW_HIDE);
     if (KeepUnquoted(tail, lstrlenW(tail))) LookUpPending(window);
-    while (GetMessageW(&message, NULL, 0, 0) > 0) {
+    while (NextMessage(&message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
