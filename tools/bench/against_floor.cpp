@@ -11,7 +11,10 @@
 // (Order), so that the machine's drift falls on all; every figure is the median over the rounds,
 // and each ratio the median of the rounds' own ratios, whose least and greatest the launch rows
 // print too ("spread:KEY min=.. max=.."); within a round, each timing is the best of three, a
-// launch (the cold start, the second copy) the best of ten.
+// launch (the cold start, the second copy) the best of ten. The launches alternate one by one:
+// each try gives every program in turn a cold start, a second copy against it and its exit
+// (LaunchRound), each launch after a pause (kSettleMs), so that the programs of a round meet the
+// same moment of the machine and none meets another's wake.
 // A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line, which must be
 // the resident process's and name the whole text handed over (double quotes dropped) or put on
 // the clipboard: a lookup cut short, or made by another process, ends the run. Per program
@@ -26,8 +29,8 @@
 //   growth        a hand-off of 256 Ki and of 512 Ki units (letters; every other unit a
 //                 double quote; repeated for 50 ms, per hand-off) and a clipboard lookup of 8
 //                 and 16 MiB;
-// then command 1001, and the program must end with exit code 0. A lost lookup or a failed
-// launch ends the run with exit code 1 and no figures.
+// then command 1001, and the program must end with exit code 0 (after each cold start too). A lost
+// lookup or a failed launch ends the run with exit code 1 and no figures.
 // --launches measures the cold start and the second copy only, of any programs that answer to
 // Lexidart's names (scratch builds of it, the floors), and prints each one's medians and its
 // rounds' ratios to the first program's (median, least, greatest): put the baseline first.
@@ -58,6 +61,11 @@ constexpr int kBurst = 500;
 // more often.
 constexpr int kTries = 3;
 constexpr int kLaunchTries = 10;
+// A program's exit, and its start, go on in Wine and in the notification area after the process
+// has ended or looked up its name; a launch in that wake measured 140 ms where it takes 60 ms
+// after a pause, and the second copy scattered between 22 and 100 ms. Each launch waits this
+// long after the one before, as a user's launch would.
+constexpr DWORD kSettleMs = 300;
 constexpr double kLargeSeconds = 0.05;
 constexpr double kPatienceS = 120;
 
@@ -225,22 +233,6 @@ void Exit(const KernelHandle& resident) {
   if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
 }
 
-// Milliseconds, the best of the cold starts, each followed by the exit.
-double ColdStartMs(const std::wstring& program, LogCounter& log, KernelHandle& resident) {
-  return Best(
-             [&] {
-               const double seconds = ColdStart(program, log, resident);
-               Exit(resident);
-               return seconds;
-             },
-             kLaunchTries) *
-         1000;
-}
-
-double SecondCopyMs(const std::wstring& program, LogCounter& log) {
-  return Best([&] { return SecondCopy(program, log); }, kLaunchTries) * 1000;
-}
-
 // The order of `n` programs in round `round`: a Williams design, in which, over a cycle of n
 // rounds (2n for an odd n), each program takes each place equally often and follows each other
 // program equally often, so that neither a place nor the program before it, whose leftovers a
@@ -260,10 +252,30 @@ std::vector<size_t> Order(size_t n, int round) {
 
 using Sample = std::map<std::string, double>;
 
-Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log,
-              KernelHandle& resident) {
-  Sample s;
-  s["cold_start_ms"] = ColdStartMs(program, log, resident);
+// Each program's best cold start and second copy in milliseconds, kLaunchTries of each,
+// alternating launch by launch in `order`.
+std::vector<Sample> LaunchRound(const std::vector<std::wstring>& programs, const std::vector<size_t>& order,
+                                LogCounter& log, KernelHandle& resident) {
+  std::vector<Sample> best(programs.size());
+  for (int tryIndex = 0; tryIndex < kLaunchTries; ++tryIndex) {
+    for (const size_t p : order) {
+      Sleep(kSettleMs);
+      const double coldStart = ColdStart(programs[p], log, resident) * 1000;
+      Sleep(kSettleMs);
+      const double secondCopy = SecondCopy(programs[p], log) * 1000;
+      Exit(resident);
+      for (const auto& [key, ms] :
+           {std::pair{"cold_start_ms", coldStart}, std::pair{"second_copy_ms", secondCopy}}) {
+        best[p][key] = tryIndex == 0 ? ms : std::min(best[p][key], ms);
+      }
+    }
+  }
+  return best;
+}
+
+// Every path but the launches, added to `s`.
+void RunOne(const std::wstring& program, const std::wstring& driver, LogCounter& log, KernelHandle& resident,
+            Sample& s) {
   ColdStart(program, log, resident);
   HandOff(log, kName, 99);
   s["private_kib"] = PrivateKiB(driver);
@@ -272,7 +284,6 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
   s["hotkey_ms"] = Best([&] { return HotKeys(log, kBurst); }) * 1000 / kBurst;
   s["tray_ms"] = Best([&] { return PostedLookups(log, MSG_TRAY_NOTIFY, IDR_TRAY, WM_LBUTTONDOWN, kBurst); }) *
                  1000 / kBurst;
-  s["second_copy_ms"] = SecondCopyMs(program, log);
   for (const size_t kUnits : {256u << 10, 512u << 10}) {
     const std::string size = std::to_string(kUnits >> 10) + "ki";
     const std::wstring letters = Pattern(L"abcdefghijklmnopqrstuvwxyz", kUnits);
@@ -285,7 +296,6 @@ Sample RunOne(const std::wstring& program, const std::wstring& driver, LogCounte
     s["clipboard_" + std::to_string(kMiB) + "mib_ms"] = Best([&] { return HotKeys(log, 1); }) * 1000;
   }
   Exit(resident);
-  return s;
 }
 
 // The rounds' own ratios of a to b.
@@ -343,9 +353,13 @@ void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor
 // Lexidart, the plain floor and the required floor, every path.
 void RunAll(int rounds, wchar_t** programs, const std::wstring& driver, LogCounter& log,
             KernelHandle& resident) {
+  const std::vector<std::wstring> names(programs, programs + 3);
   std::vector<std::vector<Sample>> samples(3);
   for (int round = 0; round < rounds; ++round) {
-    for (const size_t p : Order(3, round)) samples[p].push_back(RunOne(programs[p], driver, log, resident));
+    const std::vector<size_t> order = Order(3, round);
+    const std::vector<Sample> launches = LaunchRound(names, order, log, resident);
+    for (size_t p = 0; p < 3; ++p) samples[p].push_back(launches[p]);
+    for (const size_t p : order) RunOne(names[p], driver, log, resident, samples[p].back());
     std::fprintf(stderr, "round %d done\n", round + 1);
   }
   std::printf("rounds=%d\n", rounds);
@@ -358,14 +372,8 @@ void RunLaunches(int rounds, const std::vector<std::wstring>& programs, LogCount
                  KernelHandle& resident) {
   std::vector<std::vector<Sample>> samples(programs.size());
   for (int round = 0; round < rounds; ++round) {
-    for (const size_t p : Order(programs.size(), round)) {
-      Sample s;
-      s["cold_start_ms"] = ColdStartMs(programs[p], log, resident);
-      ColdStart(programs[p], log, resident);
-      s["second_copy_ms"] = SecondCopyMs(programs[p], log);
-      Exit(resident);
-      samples[p].push_back(s);
-    }
+    const std::vector<Sample> launches = LaunchRound(programs, Order(programs.size(), round), log, resident);
+    for (size_t p = 0; p < programs.size(); ++p) samples[p].push_back(launches[p]);
     std::fprintf(stderr, "round %d done\n", round + 1);
   }
   std::printf("rounds=%d\n", rounds);
