@@ -15,30 +15,27 @@ std::wstring Text(HWND window) {
   return text;
 }
 
-struct BoxTally {
-  DWORD processId;
-  int count;
-};
-
 BOOL CALLBACK TallyMessageBox(HWND window, LPARAM context) {
-  auto& tally = *reinterpret_cast<BoxTally*>(context);
   wchar_t className[16] = {};
   GetClassNameW(window, className, ARRAYSIZE(className));
   if (lstrcmpW(className, DIALOG_CLASS) == 0 && IsWindowVisible(window) &&
-      WindowProcessId(window) == tally.processId && GetDlgItem(window, MESSAGE_BOX_TEXT) != nullptr) {
-    ++tally.count;
+      GetDlgItem(window, MESSAGE_BOX_TEXT) != nullptr) {
+    ++*reinterpret_cast<int*>(context);
   }
   return TRUE;
 }
 
 }  // namespace
 
-// EnumWindows takes the list at once; a walk with FindWindowExW, one window after another, can
-// pass a box twice or miss one while boxes come and go and the order of windows changes.
-int CountMessageBoxes(DWORD processId) {
-  BoxTally tally{processId, 0};
-  EnumWindows(TallyMessageBox, reinterpret_cast<LPARAM>(&tally));
-  return tally.count;
+// The list is taken at once; a walk with FindWindowExW, one window after another, can pass a box
+// twice or miss one while boxes come and go and the order of windows changes. Every box is the
+// resident thread's: only its windows are asked for their class, not every window of the
+// session, which Wine's notification area grows by one for each icon ever added and removed.
+int CountMessageBoxes(HWND resident) {
+  int count = 0;
+  EnumThreadWindows(GetWindowThreadProcessId(resident, nullptr), TallyMessageBox,
+                    reinterpret_cast<LPARAM>(&count));
+  return count;
 }
 
 int CommandDialog(const Arguments& args) {

@@ -34,8 +34,8 @@ bool WaitMenuGone(DWORD processId, DWORD timeoutMs);
 bool SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool SendHandOffText(HWND window, const std::wstring& text);
 
-// The message boxes that `processId` shows (dialogs with a box's text control).
-int CountMessageBoxes(DWORD processId);
+// The message boxes that the resident copy shows (dialogs with a box's text control).
+int CountMessageBoxes(HWND resident);
 
 // The resident copy's handles (less Wine's settings keys), private bytes, GDI and USER objects.
 struct UsageFigures {

@@ -134,7 +134,7 @@ Event Soak::Choose() {
 
 bool Soak::Drain() {
   if (!mark->Drain(DRAIN_TIMEOUT_MS)) return Fail(L"the resident thread did not take the marks");
-  const int boxes = CountMessageBoxes(processId);
+  const int boxes = CountMessageBoxes(resident);
   if (boxes > MAX_NESTED_LOOKUPS) return Fail(std::to_wstring(boxes) + L" message boxes open at once");
   return true;
 }
@@ -282,7 +282,7 @@ bool Soak::OpenAndDismissMenu() {
 bool Soak::CloseAllBoxes() {
   for (int round = 0; round < 8 * MAX_NESTED_LOOKUPS; ++round) {
     if (!Drain()) return false;
-    if (CountMessageBoxes(processId) == 0) return true;
+    if (CountMessageBoxes(resident) == 0) return true;
     if (!CloseBox()) return false;
   }
   return Fail(L"message boxes kept coming with the help system present");
@@ -343,7 +343,7 @@ bool Soak::Checkpoint() {
 
 bool Soak::Step(Event event) {
   // Only from a settled state is it known what a trigger must look up.
-  const bool known = help == Help::Present && CountMessageBoxes(processId) == 0;
+  const bool known = help == Help::Present && CountMessageBoxes(resident) == 0;
   std::vector<std::wstring> wanted;
   switch (event) {
     case Event::HotKey:

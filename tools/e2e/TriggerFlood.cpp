@@ -32,7 +32,6 @@ int CommandTriggerFlood(const Arguments& args) {
   }
   const HWND window = WaitForResident(5000);
   if (window == nullptr) return 1;
-  const DWORD processId = WindowProcessId(window);
   QueueMark mark(window);
   if (!mark.Ready()) {
     PrintLine(L"error", L"cannot hook the resident thread");
@@ -48,7 +47,7 @@ int CommandTriggerFlood(const Arguments& args) {
   }
   const bool drained = mark.Drain(DRAIN_TIMEOUT_MS);
   PrintLine(L"delivered", std::to_wstring(delivered));
-  PrintLine(L"boxes", std::to_wstring(CountMessageBoxes(processId)));
+  PrintLine(L"boxes", std::to_wstring(CountMessageBoxes(window)));
   if (!drained) PrintLine(L"error", L"the resident thread did not take the marks");
   return drained && delivered == count ? 0 : 1;
 }
