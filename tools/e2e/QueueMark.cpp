@@ -27,9 +27,6 @@ QueueMark::QueueMark(HWND resident) : resident(resident), module(LoadHookModule(
 bool QueueMark::Drain(DWORD timeoutMs) {
   if (!Ready()) return false;
   const UINT mark = RegisterWindowMessageW(QUEUE_MARK_MESSAGE);
-  for (int round = 0; round < 2; ++round) {
-    if (!PostMessageW(resident, mark, GetCurrentProcessId(), 0)) return false;
-    if (WaitForSingleObject(event.get(), timeoutMs) != WAIT_OBJECT_0) return false;
-  }
-  return true;
+  if (!PostMessageW(resident, mark, GetCurrentProcessId(), QUEUE_MARK_FIRST)) return false;
+  return WaitForSingleObject(event.get(), timeoutMs) == WAIT_OBJECT_0;
 }
