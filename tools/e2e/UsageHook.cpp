@@ -85,7 +85,7 @@ void FillDeviceContextCache() {
   std::optional<WindowDc> contexts[kWindows];
   for (int i = 0; i < kWindows; ++i) {
     windows[i].reset(
-        CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+        CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr));
     if (windows[i]) contexts[i].emplace(windows[i].get());
   }
 }
