@@ -35,6 +35,10 @@ skipped=()
 
 fail() {
   echo "FAIL [$group]: $*" >&2
+  if [ -s "$work/tool.err" ]; then
+    tail -n 20 "$work/tool.err" | sed 's/^/  /' >&2
+    : >"$work/tool.err"
+  fi
   failures=$((failures + 1))
 }
 expect_eq() {  # what, got, wanted
@@ -45,8 +49,15 @@ skip() {  # what cannot be checked here
   skipped+=("$*")
 }
 
-tool() {  # runs lexidart_e2e; its output on stdout, without CRs
-  "$run" "$session" "$tool" "$@" </dev/null 2>/dev/null | tr -d '\r' || return "${PIPESTATUS[0]}"
+# Runs lexidart_e2e; its output on stdout, without CRs. Its standard error (where Wine reports a
+# crash or a process it could not start) and an end with any code but 0 or 1 are kept for the
+# next failure to show.
+tool() {
+  "$run" "$session" "$tool" "$@" </dev/null 2>>"$work/tool.err" | tr -d '\r' || {
+    local code=${PIPESTATUS[0]}
+    [ "$code" -le 1 ] || echo "lexidart_e2e $1 ended with $code" >>"$work/tool.err"
+    return "$code"
+  }
 }
 value_of() { sed -n "/^$1=/{s///p;q}" <<<"$2"; }  # key, tool output: the first value
 
