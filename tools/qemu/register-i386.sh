@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Registers qemu-i386 for 32-bit ELF programs through binfmt_misc when this machine cannot run
 # them natively. The registration lasts until the next reboot, so this runs on every setup.
+# --always registers it on a machine that can, where it then takes precedence over the kernel's
+# own loader, so that the emulated leg can be tried there; writing -1 to
+# /proc/sys/fs/binfmt_misc/lexidart-i386 takes it away again.
 set -euo pipefail
 probe() { /lib/ld-linux.so.2 --version >/dev/null 2>&1; }
-probe && exit 0
+[ "${1:-}" != --always ] && probe && exit 0
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 misc=/proc/sys/fs/binfmt_misc
 [ -e "$misc/register" ] || sudo_ mount -t binfmt_misc binfmt_misc "$misc"
