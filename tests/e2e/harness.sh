@@ -105,7 +105,7 @@ stop_resident() {  # [--menu]
   # Its status is Wine's, checked above whole.
   wait "$resident_waiter" || true
   resident_waiter=''
-  tool wait-gone 5000 || fail "the main window outlived E&xit"
+  out=$(tool wait-gone 5000) || fail "the main window outlived E&xit ($(value_of error "$out"))"
   take_new_keywords
   [ "$fresh_lines" == 0 ] || fail "looked up after the last lookup awaited: [${fresh//$'\n'/|}]"
 }
@@ -140,7 +140,8 @@ take_new_keywords() {
 # queue mark), and with them those that their handlers posted: whatever they were to look up has
 # been looked up by then.
 drain() {  # what
-  tool drain 120000 >/dev/null || fail "$1: the resident copy did not take its messages"
+  local out
+  out=$(tool drain 120000) || fail "$1: the resident copy did not take its messages ($(value_of error "$out"))"
 }
 # Waits for exactly these lookups (as the log escapes them), in this order.
 expect_lookups() {  # what, keyword...
@@ -227,8 +228,9 @@ expect_dialog() {  # what, caption, text pattern (bash glob)
 # The notification area's icons as "COUNT:tip|tip..."; fails with 3 when this machine type
 # cannot read them.
 tray_tips() {
-  local out
-  out=$(tool tray-icons) || return
+  local out code=0
+  out=$(tool tray-icons) || code=$?
+  [ $code == 0 ] || { echo "$out" >>"$work/tool.err"; return $code; }
   printf '%s:%s' "$(value_of icons "$out")" "$(sed -n 's/^icon=//p' <<<"$out" | paste -sd '|')"
 }
 # The resident window's own icon is asked for on every machine type; the notification area's

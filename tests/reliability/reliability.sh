@@ -10,7 +10,7 @@
 
 expect_resident() {  # what
   local out
-  out=$(tool wait-window 2000) || { fail "$1: the resident copy is gone"; return; }
+  out=$(tool wait-window 2000) || { fail "$1: the resident copy is gone ($(value_of error "$out"))"; return; }
   expect_eq "$1: the resident process" "$(value_of pid "$out")" "$resident_pid"
 }
 

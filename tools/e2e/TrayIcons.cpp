@@ -55,13 +55,23 @@ bool ReadTool(HWND tooltip, HANDLE process, RemoteMemory& memory, LRESULT index,
 int CommandTrayIcons(const Arguments& args) {
   if (!args.empty()) return 2;
   const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (tray == nullptr) return 1;
+  if (tray == nullptr) {
+    PrintLine(L"error", L"no Shell_TrayWnd window (error " + std::to_wstring(GetLastError()) + L")");
+    return 1;
+  }
   const DWORD trayProcess = WindowProcessId(tray);
   KernelHandle process(
       OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, trayProcess));
-  if (!process) return 1;
+  if (!process) {
+    PrintLine(L"error", L"cannot open the tray's process " + std::to_wstring(trayProcess) + L" (error " +
+                            std::to_wstring(GetLastError()) + L")");
+    return 1;
+  }
   RemoteMemory memory(process.get(), TEXT_OFFSET + TEXT_UNITS * sizeof(wchar_t));
-  if (memory.address == nullptr) return 1;
+  if (memory.address == nullptr) {
+    PrintLine(L"error", L"no memory in the tray's process (error " + std::to_wstring(GetLastError()) + L")");
+    return 1;
+  }
   int shown = 0;
   for (HWND tooltip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tooltip != nullptr;
        tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) {

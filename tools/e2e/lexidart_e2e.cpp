@@ -59,7 +59,10 @@ int Usage() {
 int WaitWindow(const Arguments& args) {
   if (args.size() != 1) return Usage();
   const HWND window = WaitForResident(Number(args[0]));
-  if (window == nullptr) return 1;
+  if (window == nullptr) {
+    PrintLine(L"error", L"no resident window (error " + std::to_wstring(GetLastError()) + L")");
+    return 1;
+  }
   PrintLine(L"pid", std::to_wstring(WindowProcessId(window)));
   PrintLine(L"window", std::to_wstring(reinterpret_cast<ULONG_PTR>(window)));
   return 0;
@@ -68,8 +71,13 @@ int WaitWindow(const Arguments& args) {
 int WaitGone(const Arguments& args) {
   if (args.size() != 1) return Usage();
   const ULONGLONG end = GetTickCount64() + Number(args[0]);
-  while (FindWindowW(INSTANCE_NAME, nullptr) != nullptr) {
-    if (GetTickCount64() > end) return 1;
+  for (HWND window; (window = FindWindowW(INSTANCE_NAME, nullptr)) != nullptr;) {
+    if (GetTickCount64() > end) {
+      PrintLine(L"error", L"window " + std::to_wstring(reinterpret_cast<ULONG_PTR>(window)) +
+                              L" of process " + std::to_wstring(WindowProcessId(window)) +
+                              L" is still there");
+      return 1;
+    }
     Sleep(20);
   }
   return 0;
@@ -252,13 +260,25 @@ int ClipboardText(const Arguments& args) {
 int Drain(const Arguments& args) {
   if (args.size() != 1) return Usage();
   const HWND window = WaitForResident(5000);
-  if (window == nullptr) return 1;
-  QueueMark mark(window);
-  if (!mark.Ready()) {
-    PrintLine(L"error", L"no queue mark in the resident thread");
+  if (window == nullptr) {
+    PrintLine(L"error", L"no resident window");
     return 1;
   }
-  return mark.Drain(Number(args[0])) ? 0 : 1;
+  QueueMark mark(window);
+  if (!mark.Ready()) {
+    PrintLine(L"error",
+              L"no queue mark in the resident thread (error " + std::to_wstring(GetLastError()) + L")");
+    return 1;
+  }
+  if (!mark.Drain(Number(args[0]))) {
+    const DWORD error = GetLastError();
+    PrintLine(L"error", L"the mark did not come back from window " +
+                            std::to_wstring(reinterpret_cast<ULONG_PTR>(window)) + L" of process " +
+                            std::to_wstring(WindowProcessId(window)) + L" (error " + std::to_wstring(error) +
+                            L")");
+    return 1;
+  }
+  return 0;
 }
 
 int TaskbarCreated(const Arguments& args) {
