@@ -50,12 +50,12 @@ skip() {  # what cannot be checked here
 }
 
 # Runs lexidart_e2e; its output on stdout, without CRs. Its standard error (where Wine reports a
-# crash or a process it could not start) and an end with any code but 0 or 1 are kept for the
-# next failure to show.
+# crash or a process it could not start) and an end with a code that the driver does not give
+# (0 done, 1 not seen, 3 not in this build) are kept for the next failure to show.
 tool() {
   "$run" "$session" "$tool" "$@" </dev/null 2>>"$work/tool.err" | tr -d '\r' || {
     local code=${PIPESTATUS[0]}
-    [ "$code" -le 1 ] || echo "lexidart_e2e $1 ended with $code" >>"$work/tool.err"
+    [[ $code == [013] ]] || echo "lexidart_e2e $1 ended with $code" >>"$work/tool.err"
     return "$code"
   }
 }
@@ -230,7 +230,8 @@ expect_dialog() {  # what, caption, text pattern (bash glob)
 tray_tips() {
   local out code=0
   out=$(tool tray-icons) || code=$?
-  [ $code == 0 ] || { echo "$out" >>"$work/tool.err"; return $code; }
+  [ $code == 1 ] && echo "$out" >>"$work/tool.err"
+  [ $code == 0 ] || return $code
   printf '%s:%s' "$(value_of icons "$out")" "$(sed -n 's/^icon=//p' <<<"$out" | paste -sd '|')"
 }
 # The resident window's own icon is asked for on every machine type; the notification area's
