@@ -7,9 +7,11 @@
  * Built a second way, with FLOOR_REQUIRED_CALLS, it also makes the calls that any implementation
  * must make, each in its cheapest form and where Lexidart makes it: the common controls
  * initialised at the resident start from comctl32.dll bound at run time, so that a second copy
- * does not load it; the pump's idle peek before each wait; and (floor.rc) the manifest that
- * selects version 6 of the common controls. Set against each other, the two builds show what
- * those calls cost. */
+ * does not load it; the main window's resources, loaded from resource number 128 of its own
+ * (floor.rc): the class's large and small icon, the title string and accelerator table (neither
+ * exists), the menu that becomes the window's menu, and the tray icon; the pump's idle peek
+ * before each wait; and the manifest that selects version 6 of the common controls. Set against
+ * each other, the two builds show what those calls cost. */
 #include <windows.h>
 
 #include <objbase.h>
@@ -26,6 +28,7 @@
 #define TRAY_ID 128
 #define CMD_EXIT 1001
 #define CMD_SEARCH 1003
+#define RESOURCE_ID 128
 
 static const CLSID CLSID_HelpServices = {
     0x854D7AC5, 0xBC3D, 0x11D0, {0xB4, 0x21, 0x00, 0xA0, 0xC9, 0x0F, 0x9D, 0xC4}};
@@ -141,8 +144,12 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam
       tray.uID = TRAY_ID;
       tray.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
       tray.uCallbackMessage = MSG_TRAY_NOTIFY;
+#ifdef FLOOR_REQUIRED_CALLS
+      tray.hIcon = LoadIconW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(RESOURCE_ID));
+#else
       tray.hIcon = LoadImageW(NULL, (LPCWSTR)IDI_APPLICATION, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                               GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+#endif
       lstrcpynW(tray.szTip, L"Lexidart", ARRAYSIZE(tray.szTip));
       Shell_NotifyIconW(NIM_ADD, &tray);
       RegisterHotKey(window, HOTKEY_LOOKUP, MOD_CONTROL | MOD_SHIFT, 'A');
@@ -211,8 +218,32 @@ static void InitCommonControlsAtRunTime(void) {
   controls.dwICC = ICC_BAR_CLASSES;
   if (init != NULL) init(&controls);
 }
+
+/* What Lexidart's main window takes from its resource number: the class icons when the class is
+ * registered; the title, the menu and the accelerators when the window is created. */
+static void LoadClassIcons(HINSTANCE instance, WNDCLASSEXW* windowClass) {
+  windowClass->hIcon =
+      LoadImageW(instance, MAKEINTRESOURCEW(RESOURCE_ID), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR);
+  windowClass->hIconSm =
+      LoadImageW(instance, MAKEINTRESOURCEW(RESOURCE_ID), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+}
+static HWND CreateMainWindow(HINSTANCE instance) {
+  wchar_t title[256];
+  HWND window;
+  title[0] = 0;
+  LoadStringW(instance, RESOURCE_ID, title, ARRAYSIZE(title));
+  window = CreateWindowExW(WS_EX_TRANSPARENT, NAME, title, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, NULL,
+                           LoadMenuW(instance, MAKEINTRESOURCEW(RESOURCE_ID)), instance, NULL);
+  if (window != NULL) LoadAcceleratorsW(instance, MAKEINTRESOURCEW(RESOURCE_ID));
+  return window;
+}
 #else
 #define NextMessage(message) (GetMessageW(message, NULL, 0, 0) > 0)
+#define LoadClassIcons(instance, windowClass)
+#define CreateMainWindow(instance)                                                              \
+  CreateWindowExW(WS_EX_TRANSPARENT, NAME, L"Lexidart", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, \
+                  CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL)
 #endif
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR tail, int show) {
@@ -240,9 +271,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR tail, int show
   windowClass.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
   windowClass.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
   windowClass.lpszClassName = NAME;
+  LoadClassIcons(instance, &windowClass);
   RegisterClassExW(&windowClass);
-  window = CreateWindowExW(WS_EX_TRANSPARENT, NAME, L"Lexidart", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, instance, NULL);
+  window = CreateMainWindow(instance);
   if (window != NULL) {
     ShowWindow(window, SW_MINIMIZE);
     ShowWindow(window, SW_HIDE);
