@@ -50,10 +50,12 @@ skip() {  # what cannot be checked here
 }
 
 # Runs lexidart_e2e; its output on stdout, without CRs. Its standard error (where Wine reports a
-# crash or a process it could not start) and an end with a code that the driver does not give
-# (0 done, 1 not seen, 3 not in this build) are kept for the next failure to show.
+# crash or a process it could not start, with its own errors let through) and an end with a code
+# that the driver does not give (0 done, 1 not seen, 3 not in this build) are kept for the next
+# failure to show.
 tool() {
-  "$run" "$session" "$tool" "$@" </dev/null 2>>"$work/tool.err" | tr -d '\r' || {
+  LEXIDART_WINEDEBUG=${LEXIDART_WINEDEBUG:--all,err+all} "$run" "$session" "$tool" "$@" </dev/null \
+    2>>"$work/tool.err" | tr -d '\r' || {
     local code=${PIPESTATUS[0]}
     [[ $code == [013] ]] || echo "lexidart_e2e $1 ended with $code" >>"$work/tool.err"
     return "$code"
