@@ -35,18 +35,21 @@ utf16_hex() { printf '%s\0' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n'
 
 group_handoff_sender() {
   local got hex
+  # The fake is the group's holder, which the clean-up ends: a group cut short must not leave
+  # the mutex held for the next one.
   fake() {  # fake-resident arguments; waits until it holds the mutex
     # Straight into a file made afresh (the last fake's "ready" must not pass for this one's):
     # a pipe would hold the lines back until the program ends.
     rm -f "$work/fake.out"
     "$run" "$session" "$tool" fake-resident "$@" </dev/null >"$work/fake.out" 2>/dev/null &
-    faker=$!
+    holder=$!
     await_line "$work/fake.out" ready=mutex || fail "the fake resident did not start"
   }
   fake 60000 --count 1
   await_line "$work/fake.out" ready=window || fail "the fake resident's window did not appear"
   second_copy_launch ' "Message Box"  '
-  wait "$faker"
+  wait "$holder"
+  holder=''
   # UTF-16 with its NUL, cbData its size; quotes and trailing blanks travel as they are.
   got=$(tr -d '\r' <"$work/fake.out" | sed -n 's/^copydata=cb=\([0-9]*\) dwData=\([0-9]*\) .* bytes=/\1 \2 /p')
   hex=$(utf16_hex '"Message Box"  ')
@@ -55,7 +58,8 @@ group_handoff_sender() {
   # The window comes later than the mutex, as a starting resident copy's does.
   fake 60000 --delay 1500 --count 1
   second_copy_launch ' Late'
-  wait "$faker"
+  wait "$holder"
+  holder=''
   grep -q '^copydata' "$work/fake.out" || fail "a hand-off during the resident copy's start was lost"
 
   # The holder stays far longer than the patience, so that a loaded machine's slow starts cannot
@@ -63,9 +67,10 @@ group_handoff_sender() {
   # while it holds the mutex still.
   fake 90000 --no-window
   second_copy_launch ' Lost'
-  kill -0 "$faker" 2>/dev/null || fail "the copy without a window to find outlived the holder"
-  kill "$faker"
-  wait "$faker" || [ $? == 143 ]
+  kill -0 "$holder" 2>/dev/null || fail "the copy without a window to find outlived the holder"
+  kill "$holder"
+  wait "$holder" || [ $? == 143 ]
+  holder=''
 }
 
 group_hotkey() {

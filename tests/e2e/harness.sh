@@ -14,6 +14,7 @@ died() {  # an unchecked command failed: its line, and the calls that led to it
   text=$(sed -n "${BASH_LINENO[0]}{s/^ *//p}" "${BASH_SOURCE[1]}")
   for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do calls+=("${FUNCNAME[i]} line ${BASH_LINENO[i - 1]}"); done
   echo "FAIL [${group:-?}]: \"$text\" failed ($(IFS=,; echo "${calls[*]}"))" >&2
+  show_tool_errors
 }
 trap died ERR
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -35,11 +36,14 @@ skipped=()
 
 fail() {
   echo "FAIL [$group]: $*" >&2
-  if [ -s "$work/tool.err" ]; then
+  show_tool_errors
+  failures=$((failures + 1))
+}
+show_tool_errors() {  # what the driver left on its standard error since the last failure
+  if [ -s "${work:-}/tool.err" ]; then
     tail -n 20 "$work/tool.err" | sed 's/^/  /' >&2
     : >"$work/tool.err"
   fi
-  failures=$((failures + 1))
 }
 expect_eq() {  # what, got, wanted
   [ "$2" == "$3" ] || fail "$1: got '$2', wanted '$3'"
@@ -119,7 +123,7 @@ second_copy() {
 }
 second_copy_launch() {  # exact command line after the program's quoted path
   local out
-  out=$(tool launch --wait "\"$winexe\"$1")
+  out=$(tool launch --wait "\"$winexe\"$1") || { fail "second copy ($1) not launched ($(value_of error "$out"))"; return; }
   expect_eq "second copy's exit code ($1)" "$(value_of exit "$out")" 0
 }
 

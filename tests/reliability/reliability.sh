@@ -371,13 +371,13 @@ group_soak() {
 # A process that holds the mutex and ends before any window exists: a copy started meanwhile,
 # waiting for that window, becomes the resident copy and looks up its own name.
 group_holder_gone() {
-  local faker
   "$run" "$session" "$tool" fake-resident 5000 --no-window </dev/null >"$work/fake.out" 2>/dev/null &
-  faker=$!
+  holder=$!
   await_line "$work/fake.out" ready=mutex || fail "the mutex holder did not start"
   "$run" "$session" "$exe" HolderGone </dev/null >/dev/null 2>&1 &
   resident_waiter=$!
-  wait "$faker"
+  wait "$holder"
+  holder=''
   await_resident || return
   await_lookups "a copy that outlived the mutex holder" 1 60
   expect_eq "the name it looked up" "$(cat "$work/keywords")" HolderGone

@@ -31,6 +31,7 @@ group_not_drained() { drained=1; logged 7 A; expect_lookups "A" A; }
 group_stimulus_failed() { tool post 2024 129 0x201; expect_lookups "nothing"; }
 group_tray_unreadable() { tray=3; expect_tray "icon" 1:Lexidart; }
 group_tray_failed() { tray=1; expect_tray "icon" 1:Lexidart; }
+group_driver_died() { local why='wine says why'; echo "err:module:$why" >>"$work/tool.err"; false; }
 run_group
 EOF
 failures=0
@@ -51,6 +52,7 @@ expect not_drained 1 'A: the resident copy did not take its messages'
 expect stimulus_failed 1 'failed (group_stimulus_failed line'
 expect tray_unreadable 0 'passed, 1 skipped'
 expect tray_failed 1 "the notification area's tips: got ''"
+expect driver_died 1 'err:module:wine says why'
 expect no_such_group 2 "no group 'no_such_group'"
 [ $failures == 0 ] && echo "harness tests: all passed" || echo "harness tests: $failures failed"
 [ $failures == 0 ]
