@@ -41,7 +41,7 @@ group_handoff_sender() {
     # Straight into a file made afresh (the last fake's "ready" must not pass for this one's):
     # a pipe would hold the lines back until the program ends.
     rm -f "$work/fake.out"
-    "$run" "$session" "$tool" fake-resident "$@" </dev/null >"$work/fake.out" 2>/dev/null &
+    tool_beside fake-resident "$@" >"$work/fake.out" &
     holder=$!
     await_line "$work/fake.out" ready=mutex || fail "the fake resident did not start"
   }
@@ -89,7 +89,7 @@ group_hotkey() {
 
 group_tray() {
   # Wine's desktop, and its notification area, end with the last process.
-  "$run" "$session" "$tool" hold 120000 </dev/null >/dev/null 2>&1 &
+  tool_beside hold 120000 >/dev/null &
   holder=$!
   start_resident
   expect_tray "after start" 1:Lexidart

@@ -65,6 +65,12 @@ tool() {
     return "$code"
   }
 }
+# Starts lexidart_e2e beside the script, only ever with & (`tool_beside ARGS... >FILE &`): $! is
+# then the driver itself, whose standard error is kept as tool()'s.
+tool_beside() {
+  export LEXIDART_WINEDEBUG=${LEXIDART_WINEDEBUG:--all,err+all}
+  exec "$run" "$session" "$tool" "$@" </dev/null 2>>"$work/tool.err"
+}
 value_of() { sed -n "/^$1=/{s///p;q}" <<<"$2"; }  # key, tool output: the first value
 
 cleanup() {
@@ -198,12 +204,12 @@ set_clipboard_file() {  # file
   local waiter last=$xclip_pid
   # Made afresh: the last call's "ready" must not pass for this one's.
   rm -f "$work/clipboard.out"
-  "$run" "$session" "$tool" clipboard-text 180000 "Z:${1//\//\\}" </dev/null >"$work/clipboard.out" 2>/dev/null &
+  tool_beside clipboard-text 180000 "Z:${1//\//\\}" >"$work/clipboard.out" &
   waiter=$!
   await_line "$work/clipboard.out" ready=clipboard || fail "the clipboard's watcher did not start"
   xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >/dev/null 2>&1 &
   xclip_pid=$!
-  wait "$waiter" || fail "the clipboard did not take the text of $(basename "$1")"
+  wait "$waiter" || fail "the clipboard did not take the text of $(basename "$1") (the watcher ended with $?)"
   if [ -n "$last" ]; then
     kill "$last" 2>/dev/null || true
     wait "$last" || [ $? == 143 ]

@@ -88,7 +88,7 @@ group_clipboard() {
   expect_lookups "the clipboard's next lookup" Sentinel
 
   set_clipboard Held
-  "$run" "$session" "$tool" hold-clipboard 6000 </dev/null >"$work/holder.out" 2>/dev/null &
+  tool_beside hold-clipboard 6000 >"$work/holder.out" &
   holder=$!
   await_line "$work/holder.out" ready=clipboard || fail "the other program could not open the clipboard"
   press_hot_key
@@ -221,7 +221,7 @@ copy_said() {  # number
 
 # Another program owns Ctrl+Shift+A: Lexidart starts all the same and every other trigger works.
 group_hotkey_taken() {
-  "$run" "$session" "$tool" take-hotkey 60000 </dev/null >"$work/taker.out" 2>/dev/null &
+  tool_beside take-hotkey 60000 >"$work/taker.out" &
   holder=$!
   await_line "$work/taker.out" ready=hotkey || fail "the other program could not take the hot key"
   start_resident CommandLine
@@ -371,7 +371,7 @@ group_soak() {
 # A process that holds the mutex and ends before any window exists: a copy started meanwhile,
 # waiting for that window, becomes the resident copy and looks up its own name.
 group_holder_gone() {
-  "$run" "$session" "$tool" fake-resident 5000 --no-window </dev/null >"$work/fake.out" 2>/dev/null &
+  tool_beside fake-resident 5000 --no-window >"$work/fake.out" &
   holder=$!
   await_line "$work/fake.out" ready=mutex || fail "the mutex holder did not start"
   "$run" "$session" "$exe" HolderGone </dev/null >/dev/null 2>&1 &
