@@ -27,13 +27,13 @@ windows_path() { local p; p=$(cd "$1" && pwd)/$dll; printf 'Z:%s' "${p//\//\\}";
 pids=() names=()
 if [ "$2" != - ]; then
   [ -f "$2/$dll" ] || { echo "register: no $dll in $2" >&2; exit 1; }
-  LD_PRELOAD=$(fix_preload) "$wine32" 'C:\windows\syswow64\regsvr32.exe' /s "${unregister[@]}" \
+  LD_PRELOAD=$(fix_preload) setarch -R "$wine32" 'C:\windows\syswow64\regsvr32.exe' /s "${unregister[@]}" \
     "$(windows_path "$2")" </dev/null >/dev/null 2>&1 &
   pids+=($!) names+=(win32)
 fi
 if [ "$3" != - ]; then
   [ -f "$3/$dll" ] || { echo "register: no $dll in $3" >&2; exit 1; }
-  "$wine64" 'C:\windows\system32\regsvr32.exe' /s "${unregister[@]}" "$(windows_path "$3")" \
+  setarch -R "$wine64" 'C:\windows\system32\regsvr32.exe' /s "${unregister[@]}" "$(windows_path "$3")" \
     </dev/null >/dev/null 2>&1 &
   pids+=($!) names+=(win64)
 fi

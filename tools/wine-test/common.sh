@@ -2,6 +2,7 @@
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/lexidart
 template=$cache/wine-prefix-template
+# Every Wine client is started under `setarch -R` (tools/wine-test/run says why).
 wine32=/usr/lib/wine/wine
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
