@@ -57,8 +57,9 @@ skip() {  # what cannot be checked here
 # crash or a process it could not start, with its own errors let through) and an end with a code
 # that the driver does not give (0 done, 1 not seen, 3 not in this build) are kept for the next
 # failure to show.
+driver_debug=${LEXIDART_WINEDEBUG:--all,err+all}
 tool() {
-  LEXIDART_WINEDEBUG=${LEXIDART_WINEDEBUG:--all,err+all} "$run" "$session" "$tool" "$@" </dev/null \
+  LEXIDART_WINEDEBUG=$driver_debug "$run" "$session" "$tool" "$@" </dev/null \
     2>>"$work/tool.err" | tr -d '\r' || {
     local code=${PIPESTATUS[0]}
     [[ $code == [013] ]] || echo "lexidart_e2e $1 ended with $code" >>"$work/tool.err"
@@ -68,7 +69,7 @@ tool() {
 # Starts lexidart_e2e beside the script, only ever with & (`tool_beside ARGS... >FILE &`): $! is
 # then the driver itself, whose standard error is kept as tool()'s.
 tool_beside() {
-  export LEXIDART_WINEDEBUG=${LEXIDART_WINEDEBUG:--all,err+all}
+  export LEXIDART_WINEDEBUG=$driver_debug
   exec "$run" "$session" "$tool" "$@" </dev/null 2>>"$work/tool.err"
 }
 value_of() { sed -n "/^$1=/{s///p;q}" <<<"$2"; }  # key, tool output: the first value
