@@ -9,12 +9,18 @@
 // "@required".
 // Each round runs the same work on every program, in an order that changes from round to round
 // (Order), so that the machine's drift falls on all; every figure is the median over the rounds,
-// and each ratio the median of the rounds' own ratios, whose least and greatest the launch rows
-// print too ("spread:KEY min=.. max=.."); within a round, each timing is the best of three, a
-// launch (the cold start, the second copy) the best of ten. The launches alternate one by one:
-// each try gives every program in turn a cold start, a second copy against it and its exit
-// (LaunchRound), each launch after a pause (kSettleMs), so that the programs of a round meet the
-// same moment of the machine and none meets another's wake.
+// and each ratio the median of the rounds' own ratios; within a round, each timing is the best
+// of three. The launches (the cold start, the second copy) alternate one by one instead: each of
+// ten tries a round gives every program in turn a cold start, a second copy against it and its
+// exit (LaunchRound), each launch after a pause (kSettleMs), so that the programs of one try meet
+// the same moment of the machine and none meets another's wake. Their figures are the medians of
+// every launch, their ratios the medians of every try's own ratio, and the least and greatest of
+// the rounds' medians of those are printed too ("spread:KEY min=.. max=.."). The best of a
+// round's ten launches would be the one that met the machine's quietest moment, which falls to
+// one program or another by chance: copies of one program read 0.71 to 1.18 against each other
+// by round that way.
+// After every exit, the tooltip that Wine's notification area keeps of the icon is closed
+// (CloseTrayTooltips), which would otherwise slow every later launch.
 // A lookup counts once the help server's log (LEXIDART_HELP_LOG) holds its line, which must be
 // the resident process's and name the whole text handed over (double quotes dropped) or put on
 // the clipboard: a lookup cut short, or made by another process, ends the run. Per program
@@ -32,8 +38,8 @@
 // then command 1001, and the program must end with exit code 0 (after each cold start too). A lost
 // lookup or a failed launch ends the run with exit code 1 and no figures.
 // --launches measures the cold start and the second copy only, of any programs that answer to
-// Lexidart's names (scratch builds of it, the floors), and prints each one's medians and its
-// rounds' ratios to the first program's (median, least, greatest): put the baseline first.
+// Lexidart's names (scratch builds of it, the floors), and prints each one's median launches and
+// its ratios to the first program's (as above, with the spread): put the baseline first.
 #include <windows.h>
 
 #include <algorithm>
@@ -45,6 +51,7 @@
 #include <vector>
 
 #include "../../tests/lookup/ClipboardContents.h"
+#include "../e2e/TrayTooltips.h"
 #include "BenchClock.h"
 #include "LogCounter.h"
 #include "app/AppIdentity.h"
@@ -231,6 +238,7 @@ double ColdStart(const std::wstring& program, LogCounter& log, KernelHandle& res
 void Exit(const KernelHandle& resident) {
   PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
   if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
+  CloseTrayTooltips();
 }
 
 // The order of `n` programs in round `round`: a Williams design, in which, over a cycle of n
@@ -252,25 +260,23 @@ std::vector<size_t> Order(size_t n, int round) {
 
 using Sample = std::map<std::string, double>;
 
-// Each program's best cold start and second copy in milliseconds, kLaunchTries of each,
-// alternating launch by launch in `order`.
-std::vector<Sample> LaunchRound(const std::vector<std::wstring>& programs, const std::vector<size_t>& order,
-                                LogCounter& log, KernelHandle& resident) {
-  std::vector<Sample> best(programs.size());
+// Every launch of one program in milliseconds, key by key, in the order taken: the same index is
+// the same try of the same round for every program.
+using Launches = std::map<std::string, std::vector<double>>;
+
+// kLaunchTries cold starts and second copies of each program, alternating launch by launch in
+// `order`, added to `launches`.
+void LaunchRound(const std::vector<std::wstring>& programs, const std::vector<size_t>& order, LogCounter& log,
+                 KernelHandle& resident, std::vector<Launches>& launches) {
   for (int tryIndex = 0; tryIndex < kLaunchTries; ++tryIndex) {
     for (const size_t p : order) {
       Sleep(kSettleMs);
-      const double coldStart = ColdStart(programs[p], log, resident) * 1000;
+      launches[p]["cold_start_ms"].push_back(ColdStart(programs[p], log, resident) * 1000);
       Sleep(kSettleMs);
-      const double secondCopy = SecondCopy(programs[p], log) * 1000;
+      launches[p]["second_copy_ms"].push_back(SecondCopy(programs[p], log) * 1000);
       Exit(resident);
-      for (const auto& [key, ms] :
-           {std::pair{"cold_start_ms", coldStart}, std::pair{"second_copy_ms", secondCopy}}) {
-        best[p][key] = tryIndex == 0 ? ms : std::min(best[p][key], ms);
-      }
     }
   }
-  return best;
 }
 
 // Every path but the launches, added to `s`.
@@ -298,18 +304,30 @@ void RunOne(const std::wstring& program, const std::wstring& driver, LogCounter&
   Exit(resident);
 }
 
-// The rounds' own ratios of a to b.
-std::vector<double> Ratios(const std::vector<Sample>& a, const std::vector<Sample>& b,
-                           const std::string& keyA, const std::string& keyB) {
+// The median of the rounds' own ratios of a to b.
+double MedianRatio(const std::vector<Sample>& a, const std::vector<Sample>& b, const std::string& keyA,
+                   const std::string& keyB) {
   std::vector<double> ratios;
   ratios.reserve(a.size());
   for (size_t i = 0; i < a.size(); ++i) ratios.push_back(a[i].at(keyA) / b[i].at(keyB));
-  return ratios;
+  return Median(ratios);
 }
 
-double MedianRatio(const std::vector<Sample>& a, const std::vector<Sample>& b, const std::string& keyA,
-                   const std::string& keyB) {
-  return Median(Ratios(a, b, keyA, keyB));
+// The median of every try's own ratio of a to b, and the least and greatest of the rounds'
+// medians of them.
+struct LaunchRatio {
+  double median, least, greatest;
+};
+
+LaunchRatio CompareLaunches(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios(a.size());
+  for (size_t i = 0; i < a.size(); ++i) ratios[i] = a[i] / b[i];
+  std::vector<double> rounds;
+  for (auto round = ratios.begin(); round != ratios.end(); round += kLaunchTries) {
+    rounds.push_back(Median({round, round + kLaunchTries}));
+  }
+  return {Median(ratios), *std::min_element(rounds.begin(), rounds.end()),
+          *std::max_element(rounds.begin(), rounds.end())};
 }
 
 double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
@@ -322,7 +340,8 @@ double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
 const char* const kLaunchKeys[] = {"cold_start_ms", "second_copy_ms"};
 
 // Every key against one floor, named KEY`suffix`.
-void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor, const std::string& suffix) {
+void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor,
+           const Launches& lexidartLaunches, const Launches& floorLaunches, const std::string& suffix) {
   for (const auto& entry : lexidart.front()) {
     const std::string& key = entry.first;
     const std::string name = key + suffix;
@@ -343,10 +362,12 @@ void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor
                 MedianRatio(lexidart, lexidart, row[1], row[2]), MedianRatio(floor, floor, row[1], row[2]));
   }
   for (const char* key : kLaunchKeys) {
-    const std::vector<double> ratios = Ratios(lexidart, floor, key, key);
-    std::printf("spread:%s%s min=%.3f max=%.3f\n", key, suffix.c_str(),
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+    const std::vector<double>& a = lexidartLaunches.at(key);
+    const std::vector<double>& b = floorLaunches.at(key);
+    const LaunchRatio ratio = CompareLaunches(a, b);
+    std::printf("%s%s lexidart=%.3f floor=%.3f ratio=%.3f\n", key, suffix.c_str(), Median(a), Median(b),
+                ratio.median);
+    std::printf("spread:%s%s min=%.3f max=%.3f\n", key, suffix.c_str(), ratio.least, ratio.greatest);
   }
 }
 
@@ -355,25 +376,24 @@ void RunAll(int rounds, wchar_t** programs, const std::wstring& driver, LogCount
             KernelHandle& resident) {
   const std::vector<std::wstring> names(programs, programs + 3);
   std::vector<std::vector<Sample>> samples(3);
+  std::vector<Launches> launches(3);
   for (int round = 0; round < rounds; ++round) {
     const std::vector<size_t> order = Order(3, round);
-    const std::vector<Sample> launches = LaunchRound(names, order, log, resident);
-    for (size_t p = 0; p < 3; ++p) samples[p].push_back(launches[p]);
-    for (const size_t p : order) RunOne(names[p], driver, log, resident, samples[p].back());
+    LaunchRound(names, order, log, resident, launches);
+    for (const size_t p : order) RunOne(names[p], driver, log, resident, samples[p].emplace_back());
     std::fprintf(stderr, "round %d done\n", round + 1);
   }
   std::printf("rounds=%d\n", rounds);
-  Print(samples[0], samples[1], "");
-  Print(samples[0], samples[2], "@required");
+  Print(samples[0], samples[1], launches[0], launches[1], "");
+  Print(samples[0], samples[2], launches[0], launches[2], "@required");
 }
 
 // The cold start and the second copy of each program; program 1 is the others' baseline.
 void RunLaunches(int rounds, const std::vector<std::wstring>& programs, LogCounter& log,
                  KernelHandle& resident) {
-  std::vector<std::vector<Sample>> samples(programs.size());
+  std::vector<Launches> launches(programs.size());
   for (int round = 0; round < rounds; ++round) {
-    const std::vector<Sample> launches = LaunchRound(programs, Order(programs.size(), round), log, resident);
-    for (size_t p = 0; p < programs.size(); ++p) samples[p].push_back(launches[p]);
+    LaunchRound(programs, Order(programs.size(), round), log, resident, launches);
     std::fprintf(stderr, "round %d done\n", round + 1);
   }
   std::printf("rounds=%d\n", rounds);
@@ -382,12 +402,10 @@ void RunLaunches(int rounds, const std::vector<std::wstring>& programs, LogCount
   }
   for (const char* key : kLaunchKeys) {
     for (size_t p = 0; p < programs.size(); ++p) {
-      std::printf("%s %u median=%.3f", key, static_cast<unsigned>(p + 1), MedianOf(samples[p], key));
+      std::printf("%s %u median=%.3f", key, static_cast<unsigned>(p + 1), Median(launches[p].at(key)));
       if (p > 0) {
-        const std::vector<double> ratios = Ratios(samples[p], samples[0], key, key);
-        std::printf(" ratio=%.3f ratio_min=%.3f ratio_max=%.3f", Median(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
+        const LaunchRatio ratio = CompareLaunches(launches[p].at(key), launches[0].at(key));
+        std::printf(" ratio=%.3f ratio_min=%.3f ratio_max=%.3f", ratio.median, ratio.least, ratio.greatest);
       }
       std::printf("\n");
     }

@@ -11,7 +11,6 @@
 // event's index; the same seed replays the same run.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "E2eCommands.h"
 #include "KeywordLog.h"
 #include "QueueMark.h"
+#include "TrayTooltips.h"
 #include "about/AboutDialog.h"
 #include "app/LookupNest.h"
 
@@ -117,23 +117,6 @@ class Soak {
   UsageFigures first;
   unsigned long lookups = 0, checked = 0, boxesClosed = 0;
 };
-
-// Wine's notification area keeps the tooltip window of every icon taken away, so each
-// "TaskbarCreated" leaves one more topmost window behind, and every activation, every box that
-// closes and every count of windows walks past all of them: left alone, a run's last events took
-// twice as long as its first. Closed before the taskbar is announced, they leave the tooltip that
-// Lexidart's icon, added again, is given.
-void CloseTrayTooltips() {
-  const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (tray == nullptr) return;
-  const DWORD trayProcess = WindowProcessId(tray);
-  std::vector<HWND> tooltips;
-  for (HWND tooltip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tooltip != nullptr;
-       tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) {
-    if (WindowProcessId(tooltip) == trayProcess) tooltips.push_back(tooltip);
-  }
-  for (const HWND tooltip : tooltips) PostMessageW(tooltip, WM_CLOSE, 0, 0);
-}
 
 bool Soak::Fail(const std::wstring& what) {
   PrintLine(L"error",
@@ -402,6 +385,7 @@ bool Soak::Step(Event event) {
       if (!SetClipboard(L"Soak" + std::to_wstring(random.Below(1000)))) return false;
       break;
     case Event::Taskbar:
+      // Lexidart's icon, added again, is given a tooltip of its own.
       CloseTrayTooltips();
       PostMessageW(resident, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
       break;

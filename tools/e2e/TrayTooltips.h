@@ -1,0 +1,13 @@
+// The tooltip windows that Wine's notification area leaves behind. Shared by the soak and the
+// benchmark against the floor, which both take Lexidart's icon away many times in one session.
+#pragma once
+
+// Wine's notification area keeps the tooltip window of every icon taken away, so each icon
+// removed (an exit, or "TaskbarCreated" before the icon is added again) leaves one more topmost
+// window behind, and every activation, every window created or shown and every count of windows
+// walks past all of them: left alone, a soak's last events took twice as long as its first, and
+// a cold start in a benchmark's three hundredth launch four times as long as in its first.
+// Closes every tooltip window of the notification area's process, each gone when this returns,
+// and answers how many it closed. An icon present at the time loses its tooltip; one added
+// after is given a new one.
+int CloseTrayTooltips();
