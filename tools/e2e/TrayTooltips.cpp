@@ -6,9 +6,9 @@
 
 #include <vector>
 
-int CloseTrayTooltips() {
+void CloseTrayTooltips() {
   const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (tray == nullptr) return 0;
+  if (tray == nullptr) return;
   DWORD trayProcess = 0;
   GetWindowThreadProcessId(tray, &trayProcess);
   std::vector<HWND> tooltips;
@@ -25,5 +25,4 @@ int CloseTrayTooltips() {
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(tooltip, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kPatienceMs, &answer);
   }
-  return static_cast<int>(tooltips.size());
 }

@@ -6,8 +6,7 @@
 // removed (an exit, or "TaskbarCreated" before the icon is added again) leaves one more topmost
 // window behind, and every activation, every window created or shown and every count of windows
 // walks past all of them: left alone, a soak's last events took twice as long as its first, and
-// a cold start in a benchmark's three hundredth launch four times as long as in its first.
-// Closes every tooltip window of the notification area's process, each gone when this returns,
-// and answers how many it closed. An icon present at the time loses its tooltip; one added
-// after is given a new one.
-int CloseTrayTooltips();
+// a benchmark's last cold start (its 270th launch) four times as long as its first.
+// Closes every tooltip window of the notification area's process, each gone when this returns.
+// An icon present at the time loses its tooltip; one added after is given a new one.
+void CloseTrayTooltips();
