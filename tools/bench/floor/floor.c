@@ -9,9 +9,10 @@
  * initialised at the resident start from comctl32.dll bound at run time, so that a second copy
  * does not load it; the main window's resources, loaded from resource number 128 of its own
  * (floor.rc): the class's large and small icon, the title string and accelerator table (neither
- * exists), the menu that becomes the window's menu, and the tray icon; the pump's idle peek
- * before each wait; and the manifest that selects version 6 of the common controls. Set against
- * each other, the two builds show what those calls cost. */
+ * exists), the menu that becomes the window's menu, and the tray icon; the icon added with an
+ * empty tip, which a second call then sets; the pump's idle peek before each wait; and the
+ * manifest that selects version 6 of the common controls. Set against each other, the two
+ * builds show what those calls cost. */
 #include <windows.h>
 
 #include <objbase.h>
@@ -146,12 +147,17 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam
       tray.uCallbackMessage = MSG_TRAY_NOTIFY;
 #ifdef FLOOR_REQUIRED_CALLS
       tray.hIcon = LoadIconW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(RESOURCE_ID));
+      if (Shell_NotifyIconW(NIM_ADD, &tray)) {
+        tray.uFlags = NIF_TIP;
+        lstrcpynW(tray.szTip, L"Lexidart", ARRAYSIZE(tray.szTip));
+        Shell_NotifyIconW(NIM_MODIFY, &tray);
+      }
 #else
       tray.hIcon = LoadImageW(NULL, (LPCWSTR)IDI_APPLICATION, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                               GetSystemMetrics(SM_CYSMICON), LR_SHARED);
-#endif
       lstrcpynW(tray.szTip, L"Lexidart", ARRAYSIZE(tray.szTip));
       Shell_NotifyIconW(NIM_ADD, &tray);
+#endif
       RegisterHotKey(window, HOTKEY_LOOKUP, MOD_CONTROL | MOD_SHIFT, 'A');
       return 0;
     case WM_DESTROY:
