@@ -3,10 +3,10 @@
 //   bench_against_floor ROUNDS LEXIDART.exe FLOOR.exe FLOOR_REQUIRED.exe LEXIDART_E2E.exe
 //   bench_against_floor --launches ROUNDS PROGRAM.exe PROGRAM.exe [PROGRAM.exe...]
 // The floor comes in two builds: the plain one skips the calls that every implementation must
-// make (the common controls, the pump's idle peek, the manifest), the required one makes them,
-// so that Lexidart's figure over the first mixes their cost with Lexidart's own, and over the
-// second holds Lexidart's own only. Each key is printed against both, the second with the suffix
-// "@required".
+// make (the common controls, the main window's resources, the tray tip's own call, the pump's
+// idle peek, the manifest), the required one makes them, so that Lexidart's figure over the
+// first mixes their cost with Lexidart's own, and over the second holds Lexidart's own only. Each
+// key is printed against both, the second with the suffix "@required".
 // Each round runs the same work on every program, in an order that changes from round to round
 // (Order), so that the machine's drift falls on all; every figure is the median over the rounds,
 // and each ratio the median of the rounds' own ratios; within a round, each timing is the best
