@@ -53,6 +53,7 @@
 #include "../../tests/lookup/ClipboardContents.h"
 #include "../e2e/TrayTooltips.h"
 #include "BenchClock.h"
+#include "LaunchStats.h"
 #include "LogCounter.h"
 #include "app/AppIdentity.h"
 #include "framework/OwnedHandle.h"
@@ -199,12 +200,6 @@ std::wstring Pattern(const wchar_t* unit, size_t units) {
   return text;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Seconds, the best of `tries` runs of `once`.
 template <typename Once>
 double Best(Once once, int tries = kTries) {
@@ -239,23 +234,6 @@ void Exit(const KernelHandle& resident) {
   PostMessageW(Resident(), WM_COMMAND, ID_TRAY_EXIT, 0);
   if (WaitExit(resident) != 0) throw Fault("the resident copy did not exit cleanly");
   CloseTrayTooltips();
-}
-
-// The order of `n` programs in round `round`: a Williams design, in which, over a cycle of n
-// rounds (2n for an odd n), each program takes each place equally often and follows each other
-// program equally often, so that neither a place nor the program before it, whose leftovers a
-// launch meets, favours one. Two programs alternate: A B, B A.
-std::vector<size_t> Order(size_t n, int round) {
-  const size_t row = static_cast<size_t>(round) % (n % 2 ? 2 * n : n);
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) {
-    // 0, 1, n-1, 2, n-2, ...: each difference between neighbours once.
-    const size_t first = i % 2 ? (i + 1) / 2 : (n - i / 2) % n;
-    order[i] = (first + row) % n;
-  }
-  // The mirror image, in which each program follows the one it preceded.
-  if (row >= n) std::reverse(order.begin(), order.end());
-  return order;
 }
 
 using Sample = std::map<std::string, double>;
@@ -313,23 +291,6 @@ double MedianRatio(const std::vector<Sample>& a, const std::vector<Sample>& b, c
   return Median(ratios);
 }
 
-// The median of every try's own ratio of a to b, and the least and greatest of the rounds'
-// medians of them.
-struct LaunchRatio {
-  double median, least, greatest;
-};
-
-LaunchRatio CompareLaunches(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> ratios(a.size());
-  for (size_t i = 0; i < a.size(); ++i) ratios[i] = a[i] / b[i];
-  std::vector<double> rounds;
-  for (auto round = ratios.begin(); round != ratios.end(); round += kLaunchTries) {
-    rounds.push_back(Median({round, round + kLaunchTries}));
-  }
-  return {Median(ratios), *std::min_element(rounds.begin(), rounds.end()),
-          *std::max_element(rounds.begin(), rounds.end())};
-}
-
 double MedianOf(const std::vector<Sample>& samples, const std::string& key) {
   std::vector<double> values;
   values.reserve(samples.size());
@@ -364,7 +325,7 @@ void Print(const std::vector<Sample>& lexidart, const std::vector<Sample>& floor
   for (const char* key : kLaunchKeys) {
     const std::vector<double>& a = lexidartLaunches.at(key);
     const std::vector<double>& b = floorLaunches.at(key);
-    const LaunchRatio ratio = CompareLaunches(a, b);
+    const LaunchRatio ratio = CompareLaunches(a, b, kLaunchTries);
     std::printf("%s%s lexidart=%.3f floor=%.3f ratio=%.3f\n", key, suffix.c_str(), Median(a), Median(b),
                 ratio.median);
     std::printf("spread:%s%s min=%.3f max=%.3f\n", key, suffix.c_str(), ratio.least, ratio.greatest);
@@ -404,7 +365,7 @@ void RunLaunches(int rounds, const std::vector<std::wstring>& programs, LogCount
     for (size_t p = 0; p < programs.size(); ++p) {
       std::printf("%s %u median=%.3f", key, static_cast<unsigned>(p + 1), Median(launches[p].at(key)));
       if (p > 0) {
-        const LaunchRatio ratio = CompareLaunches(launches[p].at(key), launches[0].at(key));
+        const LaunchRatio ratio = CompareLaunches(launches[p].at(key), launches[0].at(key), kLaunchTries);
         std::printf(" ratio=%.3f ratio_min=%.3f ratio_max=%.3f", ratio.median, ratio.least, ratio.greatest);
       }
       std::printf("\n");
