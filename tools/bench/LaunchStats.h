@@ -1,5 +1,5 @@
 // The benchmark's statistics: medians, the paired ratio of two programs' launches, and the order
-// in which the programs take their turns in a round. Plain functions, tested without Wine.
+// in which the programs take their turns in a round. Plain functions, tested without launching.
 #pragma once
 
 #include <cstddef>
