@@ -8,8 +8,7 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-LaunchRatio CompareLaunches(const std::vector<double>& a, const std::vector<double>& b,
-                            size_t triesPerRound) {
+LaunchRatio CompareLaunches(const std::vector<double>& a, const std::vector<double>& b, int triesPerRound) {
   std::vector<double> ratios(a.size());
   for (size_t i = 0; i < a.size(); ++i) ratios[i] = a[i] / b[i];
   std::vector<double> rounds;

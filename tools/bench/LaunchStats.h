@@ -15,7 +15,7 @@ struct LaunchRatio {
 
 // `a` and `b` hold one launch per try, `triesPerRound` tries a round, the same index being the
 // same try for both.
-LaunchRatio CompareLaunches(const std::vector<double>& a, const std::vector<double>& b, size_t triesPerRound);
+LaunchRatio CompareLaunches(const std::vector<double>& a, const std::vector<double>& b, int triesPerRound);
 
 // The order of `n` programs in round `round`: a Williams design, in which, over a cycle of n
 // rounds (2n for an odd n), each program takes each place equally often and follows each other
